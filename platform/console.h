@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The game's console: the PC-style screen, key queue, clock, random numbers
+// and speaker. Game code talks to this and to nothing else of the platform.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "backend.h"
+#include "framebuffer.h"
+#include "keyboard.h"
+#include "music.h"
+
+namespace vexa {
+
+// Thrown to end the program: by exitProgram (status 0), a closed window
+// (status 0) or a signal (128 + its number). main catches it.
+struct ProgramExit {
+    int status = 0;
+};
+
+class Console {
+public:
+    explicit Console(Backend& backend);
+
+    // Display.
+    void setGraphicsMode();
+    void clearScreen();
+    void setColour(int colour);
+    void locate(int row, int column);
+    void printText(std::string_view text, bool lineEnd);
+    void printNumber(int value, bool lineEnd);
+    void printNumber(double value, bool lineEnd);
+    void drawLine(double x1, double y1, double x2, double y2);  // current colour
+    void drawLine(double x1, double y1, double x2, double y2, int colour);
+    void drawBox(double x1, double y1, double x2, double y2, int colour);
+    void floodFill(double x, double y, int fillColour, int borderColour);
+
+    // Keyboard. A key is one character, or character 0 and a PC scan code.
+    std::string pollKey();
+    std::string readKey();
+    void waitAnyKey();
+
+    // Clock and random numbers.
+    double clockSeconds();
+    // Seconds from an earlier clockSeconds reading to now; correct across midnight.
+    double secondsSince(double earlierReading);
+    // Sleeps until clockSeconds has advanced by at least `seconds`, exactly
+    // where a busy wait on the clock would end, midnight or not.
+    void waitSeconds(double seconds);
+    // Shows the picture and sleeps until the next display refresh.
+    void waitFrame();
+    void seedRandom(double seed);
+    double randomUnit();
+
+    // Sound.
+    void playMusic(std::string_view music);
+
+    // Silences the speaker, restores the display and ends the program (status 0).
+    [[noreturn]] void exitProgram();
+
+    const Framebuffer& screen() const { return screen_; }
+
+private:
+    void presentIfChanged();
+    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen);
+
+    Backend& backend_;
+    Framebuffer screen_;
+    Keyboard keyboard_;
+    MusicPlayer music_;
+};
+
+}  // namespace vexa
