@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The screen model: text grid, number format, lines, boxes and flood fill.
+#include "platform/framebuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace vexa {
+
+namespace {
+
+// Coordinates far off the screen are pulled in to this; it keeps the integer
+// maths safe and slanted lines short, and changes nothing on the screen for
+// any line the game draws.
+constexpr double kCoordinateLimit = 32768.0;
+
+std::uint8_t drawingColour(int colour) {
+    return static_cast<std::uint8_t>(std::clamp(colour, 0, 15));
+}
+
+// Rounds a coordinate to a pixel; false for NaN.
+bool toPixel(double value, long& out) {
+    if (std::isnan(value)) return false;
+    out = static_cast<long>(std::clamp(roundHalfEven(value), -kCoordinateLimit, kCoordinateLimit));
+    return true;
+}
+
+}  // namespace
+
+double roundHalfEven(double value) {
+    if (!std::isfinite(value)) return value;
+    const double down = std::floor(value);
+    const double diff = value - down;
+    if (diff < 0.5) return down;
+    if (diff > 0.5) return down + 1.0;
+    return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+std::string formatNumber(int value) {
+    const long long v = value;
+    std::string text(1, v < 0 ? '-' : ' ');
+    text += std::to_string(v < 0 ? -v : v);
+    text += ' ';
+    return text;
+}
+
+std::string formatNumber(double value) {
+    if (std::isnan(value)) return " NaN ";
+    std::string text(1, std::signbit(value) && value != 0.0 ? '-' : ' ');
+    const double magnitude = std::fabs(value);
+    if (std::isinf(magnitude)) return text + "Inf ";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", magnitude);
+    std::string digits = buffer;
+    // %G keeps trailing zeros in the mantissa of an exponent form: drop them.
+    const std::size_t e = digits.find('E');
+    if (e != std::string::npos) {
+        std::string mantissa = digits.substr(0, e);
+        if (mantissa.find('.') != std::string::npos) {
+            while (mantissa.back() == '0') mantissa.pop_back();
+            if (mantissa.back() == '.') mantissa.pop_back();
+        }
+        digits = mantissa + digits.substr(e);
+    }
+    // No leading zero before the point: 0.5 prints as .5, as on the PC console.
+    if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
+    return text + digits + ' ';
+}
+
+Framebuffer::Framebuffer() = default;
+
+int Framebuffer::pixel(int x, int y) const {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return -1;
+    return pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+}
+
+void Framebuffer::touch(int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (dirty_.empty()) {
+        dirty_ = {x0, y0, x1, y1};
+        return;
+    }
+    dirty_.x0 = std::min(dirty_.x0, x0);
+    dirty_.y0 = std::min(dirty_.y0, y0);
+    dirty_.x1 = std::max(dirty_.x1, x1);
+    dirty_.y1 = std::max(dirty_.y1, y1);
+}
+
+void Framebuffer::clear() {
+    pixels_.fill(0);
+    row_ = 1;
+    column_ = 1;
+    markAllChanged();
+}
+
+void Framebuffer::setColour(int colour) { colour_ = drawingColour(colour); }
+
+void Framebuffer::locate(int row, int column) {
+    row_ = std::clamp(row, 1, kRows);
+    column_ = std::clamp(column, 1, kColumns);
+}
+
+void Framebuffer::paintChar(unsigned char ch) {
+    const int x0 = (column_ - 1) * kCellWidth;
+    const int y0 = (row_ - 1) * kCellHeight;
+    const auto ink = static_cast<std::uint8_t>(colour_);
+    for (int r = 0; r < kCellHeight; ++r) {
+        const unsigned bits = kGlyphs8x16[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(r)];
+        std::uint8_t* line = &pixels_[static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0)];
+        for (int c = 0; c < kCellWidth; ++c) line[c] = (bits & (0x80u >> c)) ? ink : 0;
+    }
+    touch(x0, y0, x0 + kCellWidth, y0 + kCellHeight);
+}
+
+void Framebuffer::lineEnd() {
+    column_ = 1;
+    if (row_ < kRows - 1) {
+        ++row_;
+        return;
+    }
+    // On rows 29 and 30 the text rows 2-29 move up one row and row 29 is
+    // cleared; row 30 keeps its pixels and the cursor stays on row 29.
+    constexpr std::size_t kTextRow = static_cast<std::size_t>(kWidth) * kCellHeight;
+    std::memmove(pixels_.data(), pixels_.data() + kTextRow, kTextRow * (kRows - 2));
+    std::memset(pixels_.data() + kTextRow * (kRows - 2), 0, kTextRow);
+    touch(0, 0, kWidth, (kRows - 1) * kCellHeight);
+    row_ = kRows - 1;
+}
+
+void Framebuffer::printText(std::string_view text, bool endLine) {
+    for (const char ch : text) {
+        // A full row: the character goes to column 1 of the next row first.
+        if (column_ > kColumns) lineEnd();
+        paintChar(static_cast<unsigned char>(ch));
+        ++column_;
+    }
+    if (endLine) lineEnd();
+}
+
+void Framebuffer::printNumber(int value, bool endLine) { printText(formatNumber(value), endLine); }
+
+void Framebuffer::printNumber(double value, bool endLine) { printText(formatNumber(value), endLine); }
+
+void Framebuffer::plot(int x, int y, std::uint8_t colour) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = colour;
+    touch(x, y, x + 1, y + 1);
+}
+
+void Framebuffer::hLine(int x1, int x2, int y, std::uint8_t colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y < 0 || y >= kHeight) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, kWidth - 1);
+    if (x1 > x2) return;
+    std::memset(&pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x1)], colour,
+                static_cast<std::size_t>(x2 - x1 + 1));
+    touch(x1, y, x2 + 1, y + 1);
+}
+
+void Framebuffer::vLine(int x, int y1, int y2, std::uint8_t colour) {
+    if (y1 > y2) std::swap(y1, y2);
+    if (x < 0 || x >= kWidth) return;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, kHeight - 1);
+    if (y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = colour;
+    touch(x, y1, x + 1, y2 + 1);
+}
+
+void Framebuffer::drawRoundedLine(long x1, long y1, long x2, long y2, std::uint8_t colour) {
+    if (y1 == y2) {
+        hLine(static_cast<int>(x1), static_cast<int>(x2), static_cast<int>(y1), colour);
+        return;
+    }
+    if (x1 == x2) {
+        vLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(y2), colour);
+        return;
+    }
+    // Bresenham from the first end point to the second, both drawn.
+    const long dx = std::labs(x2 - x1);
+    const long dy = -std::labs(y2 - y1);
+    const long sx = x1 < x2 ? 1 : -1;
+    const long sy = y1 < y2 ? 1 : -1;
+    long error = dx + dy;
+    long x = x1;
+    long y = y1;
+    for (;;) {
+        plot(static_cast<int>(x), static_cast<int>(y), colour);
+        if (x == x2 && y == y2) break;
+        const long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+void Framebuffer::drawLine(double x1, double y1, double x2, double y2) { drawLine(x1, y1, x2, y2, colour_); }
+
+void Framebuffer::drawLine(double x1, double y1, double x2, double y2, int colour) {
+    long ax, ay, bx, by;
+    if (!toPixel(x1, ax) || !toPixel(y1, ay) || !toPixel(x2, bx) || !toPixel(y2, by)) return;
+    drawRoundedLine(ax, ay, bx, by, drawingColour(colour));
+}
+
+void Framebuffer::drawBox(double x1, double y1, double x2, double y2, int colour) {
+    long ax, ay, bx, by;
+    if (!toPixel(x1, ax) || !toPixel(y1, ay) || !toPixel(x2, bx) || !toPixel(y2, by)) return;
+    const std::uint8_t c = drawingColour(colour);
+    drawRoundedLine(ax, ay, bx, ay, c);
+    drawRoundedLine(ax, by, bx, by, c);
+    drawRoundedLine(ax, ay, ax, by, c);
+    drawRoundedLine(bx, ay, bx, by, c);
+}
+
+void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour) {
+    long sx, sy;
+    if (!toPixel(x, sx) || !toPixel(y, sy)) return;
+    if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return;
+    const std::uint8_t fill = drawingColour(fillColour);
+    const std::uint8_t border = drawingColour(borderColour);
+    const auto start = static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx);
+    if (pixels_[start] == border) return;
+
+    // Reachability is decided by the border colour alone, so pixels that
+    // already have the fill colour are walked through too: a visited mark
+    // per pixel, and a work list that holds each pixel at most once. Both
+    // are kept between calls so a fill allocates nothing after the first.
+    constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
+    thread_local std::vector<std::uint8_t> visited(kPixels);
+    thread_local std::vector<std::uint32_t> work(kPixels);
+    std::fill(visited.begin(), visited.end(), std::uint8_t{0});
+
+    int minX = static_cast<int>(sx), maxX = minX, minY = static_cast<int>(sy), maxY = minY;
+    std::size_t top = 0;
+    work[top++] = static_cast<std::uint32_t>(start);
+    visited[start] = 1;
+    auto visit = [&](std::size_t index) {
+        if (!visited[index] && pixels_[index] != border) {
+            visited[index] = 1;
+            work[top++] = static_cast<std::uint32_t>(index);
+        }
+    };
+    while (top > 0) {
+        const std::size_t index = work[--top];
+        pixels_[index] = fill;
+        const int px = static_cast<int>(index % kWidth);
+        const int py = static_cast<int>(index / kWidth);
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+        if (px > 0) visit(index - 1);
+        if (px < kWidth - 1) visit(index + 1);
+        if (py > 0) visit(index - kWidth);
+        if (py < kHeight - 1) visit(index + kWidth);
+    }
+    touch(minX, minY, maxX + 1, maxY + 1);
+}
+
+void Framebuffer::copyArea(const Framebuffer& other, PixelRect area) {
+    area.x0 = std::max(area.x0, 0);
+    area.y0 = std::max(area.y0, 0);
+    area.x1 = std::min(area.x1, kWidth);
+    area.y1 = std::min(area.y1, kHeight);
+    if (!area.empty()) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            const std::size_t offset = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.x0);
+            std::memcpy(&pixels_[offset], &other.pixels_[offset], static_cast<std::size_t>(area.width()));
+        }
+        touch(area.x0, area.y0, area.x1, area.y1);
+    }
+    row_ = other.row_;
+    column_ = other.column_;
+    colour_ = other.colour_;
+}
+
+}  // namespace vexa

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The 640 x 480 screen of colour numbers with the 80 x 30 text grid over the
+// same pixels: cursor, text, lines, boxes and flood fill. Pure code, no I/O;
+// it remembers which area changed so a backend presents only that.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexa {
+
+// A pixel area, half-open: x0 <= x < x1, y0 <= y < y1.
+struct PixelRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int width() const { return empty() ? 0 : x1 - x0; }
+    int height() const { return empty() ? 0 : y1 - y0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The nearest whole number, a half going to the even one (26.5 -> 26, 59.5 -> 60).
+double roundHalfEven(double value);
+
+// The console number format: sign place, digits, one trailing space.
+std::string formatNumber(int value);
+std::string formatNumber(double value);
+
+class Framebuffer {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    static constexpr int kRows = 30;
+    static constexpr int kColumns = 80;
+    static constexpr int kCellWidth = 8;
+    static constexpr int kCellHeight = 16;
+
+    // Black, cursor at row 1, column 1, colour 15; all of it counts as changed.
+    Framebuffer();
+
+    // Row-major, one colour number 0-15 per pixel.
+    const std::uint8_t* data() const { return pixels_.data(); }
+    // The colour at (x, y), or -1 off the screen.
+    int pixel(int x, int y) const;
+
+    int cursorRow() const { return row_; }
+    // 81 when the row is full.
+    int cursorColumn() const { return column_; }
+    int colour() const { return colour_; }
+
+    // Every pixel colour 0, cursor at row 1, column 1.
+    void clear();
+    // Colours above 15 act as 15 (and below 0 as 0).
+    void setColour(int colour);
+    // Rows outside 1-30 and columns outside 1-80 are moved to the nearest one.
+    void locate(int row, int column);
+    // Bytes are code-page-437 characters.
+    void printText(std::string_view text, bool lineEnd);
+    void printNumber(int value, bool lineEnd);
+    void printNumber(double value, bool lineEnd);
+    void lineEnd();
+
+    void drawLine(double x1, double y1, double x2, double y2);  // current colour
+    void drawLine(double x1, double y1, double x2, double y2, int colour);
+    void drawBox(double x1, double y1, double x2, double y2, int colour);
+    void floodFill(double x, double y, int fillColour, int borderColour);
+
+    // Change tracking: the union of every area drawn since clearChanged().
+    bool changed() const { return !dirty_.empty(); }
+    PixelRect changedArea() const { return dirty_; }
+    void clearChanged() { dirty_ = {}; }
+    void markAllChanged() { dirty_ = {0, 0, kWidth, kHeight}; }
+
+    // Copies the pixels of `area` (and the cursor and colour) from `other`;
+    // what a backend keeps as its shown picture.
+    void copyArea(const Framebuffer& other, PixelRect area);
+
+private:
+    void paintChar(unsigned char ch);
+    void plot(int x, int y, std::uint8_t colour);
+    void hLine(int x1, int x2, int y, std::uint8_t colour);
+    void vLine(int x, int y1, int y2, std::uint8_t colour);
+    void drawRoundedLine(long x1, long y1, long x2, long y2, std::uint8_t colour);
+    void touch(int x0, int y0, int x1, int y1);
+
+    std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+    int row_ = 1;
+    int column_ = 1;
+    int colour_ = 15;
+    PixelRect dirty_{0, 0, kWidth, kHeight};
+};
+
+}  // namespace vexa

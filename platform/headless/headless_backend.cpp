@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The headless backend: virtual clock, scripted keys and random numbers,
+// recorded tones and presented pictures.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexa {
+
+namespace {
+
+// The idle handler is asked this many times in a row without the wait
+// ending before the wait gives up: a handler that only presses modifiers
+// during readKey must not hang the test either.
+constexpr int kIdleRounds = 100000;
+
+}  // namespace
+
+void ScriptedRandom::seed(double seed) {
+    lastSeed_ = seed;
+    fallback_.seed(seed);
+}
+
+double ScriptedRandom::next() {
+    if (scripted_.empty()) return fallback_.next();
+    const double value = scripted_.front();
+    scripted_.pop_front();
+    return value;
+}
+
+void ScriptedRandom::script(std::vector<double> values) {
+    scripted_.insert(scripted_.end(), values.begin(), values.end());
+}
+
+HeadlessBackend::HeadlessBackend(double startSecondsSinceMidnight)
+    : origin_(std::llround(startSecondsSinceMidnight * static_cast<double>(kPitHz))) {
+    // What a fresh display shows: black, like the console's first picture.
+    presented_.clearChanged();
+}
+
+void HeadlessBackend::attach(Keyboard& keyboard) {
+    keyboard_ = &keyboard;
+    deliverDue();
+}
+
+void HeadlessBackend::present(const Framebuffer& screen) {
+    presented_.copyArea(screen, screen.changedArea());
+    presented_.clearChanged();
+    ++presentCount_;
+}
+
+PitCycles HeadlessBackend::nextFrame() {
+    // Frame k begins at ceil(k * kPitHz / 60): exact 60 Hz without drift.
+    const PitCycles k = now_ * 60 / kPitHz + 1;
+    PitCycles t = (k * kPitHz + 59) / 60;
+    if (t <= now_) t = ((k + 1) * kPitHz + 59) / 60;
+    return t;
+}
+
+void HeadlessBackend::deliver(const ScriptedPress& press) {
+    if (press.modifier) {
+        keyboard_->pressModifier();
+    } else {
+        keyboard_->press(press.key);
+    }
+}
+
+void HeadlessBackend::deliverDue() {
+    if (keyboard_ == nullptr) return;
+    while (!script_.empty() && script_.front().time <= now_) {
+        const ScriptedPress press = std::move(script_.front());
+        script_.pop_front();
+        deliver(press);
+    }
+}
+
+void HeadlessBackend::pressAt(PitCycles time, std::string_view key) {
+    ++scripted_;
+    ScriptedPress press{std::max(time, now_), std::string(key), false};
+    auto at = std::upper_bound(script_.begin(), script_.end(), press.time,
+                               [](PitCycles t, const ScriptedPress& p) { return t < p.time; });
+    script_.insert(at, std::move(press));
+    deliverDue();
+}
+
+void HeadlessBackend::pressModifierAt(PitCycles time) {
+    ++scripted_;
+    ScriptedPress press{std::max(time, now_), {}, true};
+    auto at = std::upper_bound(script_.begin(), script_.end(), press.time,
+                               [](PitCycles t, const ScriptedPress& p) { return t < p.time; });
+    script_.insert(at, std::move(press));
+    deliverDue();
+}
+
+void HeadlessBackend::pressAfter(double seconds, std::string_view key) {
+    pressAt(now_ + std::llround(seconds * static_cast<double>(kPitHz)), key);
+}
+
+void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    deliverDue();
+    int idleRounds = 0;
+    while (!(wakeWhen && wakeWhen())) {
+        if (!script_.empty() && script_.front().time <= deadline) {
+            now_ = std::max(now_, script_.front().time);
+            deliverDue();
+            idleRounds = 0;
+            continue;
+        }
+        if (deadline != kForever) {
+            now_ = std::max(now_, deadline);
+            return;
+        }
+        // Only input can end this wait and none is scripted.
+        const std::uint64_t before = scripted_;
+        if (onIdle_ && idleRounds < kIdleRounds) {
+            ++idleRounds;
+            onIdle_();
+        }
+        if (scripted_ == before && (wakeWhen == nullptr || !wakeWhen())) {
+            throw ScriptExhausted("the program waits for a key and the script has none left");
+        }
+    }
+}
+
+void HeadlessBackend::playTones(std::span<const TonePart> parts) {
+    tones_.insert(tones_.end(), parts.begin(), parts.end());
+}
+
+void HeadlessBackend::silence() { silenceTimes_.push_back(now_); }
+
+std::vector<TonePart> HeadlessBackend::heardTones() const {
+    std::vector<TonePart> heard;
+    for (TonePart part : tones_) {
+        // The first silence at or after the part's start cuts it.
+        auto cut = std::lower_bound(silenceTimes_.begin(), silenceTimes_.end(), part.start);
+        if (cut != silenceTimes_.end()) {
+            if (*cut <= part.start) continue;
+            part.length = std::min(part.length, *cut - part.start);
+        }
+        heard.push_back(part);
+    }
+    return heard;
+}
+
+double HeadlessBackend::unitForDie(int face) {
+    face = std::clamp(face, 1, 6);
+    return (face - 0.5) / static_cast<double>(5.999f);
+}
+
+}  // namespace vexa

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The standard 16-colour PC palette as exact 0xRRGGBB values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vexa {
+
+inline constexpr std::array<std::uint32_t, 16> kPaletteRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+}  // namespace vexa
