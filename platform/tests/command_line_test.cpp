@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The desktop program's options: which launch each command line gives, and
+// the texts it prints.
+#include "platform/sdl/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+CommandLine parseArgs(std::vector<const char*> args) {
+    args.insert(args.begin(), "vexa");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+struct Case {
+    std::vector<const char*> args;
+    LaunchMode mode;
+    bool window;
+    int exitStatus;
+    // For an error: the one line before the usage.
+    const char* errorLine;
+};
+
+TEST(CommandLine, EachArgumentListGivesItsLaunch) {
+    const Case cases[] = {
+        {{}, LaunchMode::kPlay, false, 0, nullptr},
+        {{"--window"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--window", "--window"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--help"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"-h"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"--version"}, LaunchMode::kVersion, false, 0, nullptr},
+        {{"--window", "--help"}, LaunchMode::kHelp, true, 0, nullptr},
+        // Read left to right: what comes first decides.
+        {{"--help", "--bogus"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"--version", "--help"}, LaunchMode::kVersion, false, 0, nullptr},
+        {{"--bogus", "--help"}, LaunchMode::kError, false, 2, "vexa: unknown option '--bogus'\n"},
+        {{"--window", "-x"}, LaunchMode::kError, true, 2, "vexa: unknown option '-x'\n"},
+        // Options match exactly: no other case, no values, no abbreviations.
+        {{"--Window"}, LaunchMode::kError, false, 2, "vexa: unknown option '--Window'\n"},
+        {{"--window=yes"}, LaunchMode::kError, false, 2, "vexa: unknown option '--window=yes'\n"},
+        {{"--win"}, LaunchMode::kError, false, 2, "vexa: unknown option '--win'\n"},
+        {{"-"}, LaunchMode::kError, false, 2, "vexa: unknown option '-'\n"},
+        {{"game.sav"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'game.sav'\n"},
+        {{""}, LaunchMode::kError, false, 2, "vexa: unexpected argument ''\n"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string{" '"} + a + "'";
+        SCOPED_TRACE("arguments:" + shown);
+        const CommandLine line = parseArgs(c.args);
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.window, c.window);
+        EXPECT_EQ(line.exitStatus, c.exitStatus);
+        switch (c.mode) {
+            case LaunchMode::kPlay: EXPECT_EQ(line.message, ""); break;
+            case LaunchMode::kHelp: EXPECT_EQ(line.message, helpText()); break;
+            case LaunchMode::kVersion: EXPECT_EQ(line.message, versionText()); break;
+            // One line naming the argument, then the usage and nothing else.
+            case LaunchMode::kError: EXPECT_EQ(line.message, c.errorLine + usageText()); break;
+        }
+    }
+}
+
+TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
+    const std::string help = helpText();
+    EXPECT_EQ(help.rfind(usageText(), 0), 0u);
+    for (const char* word : {"--window", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
+                             "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+    // Fits a plain 80-column terminal.
+    std::istringstream lines{help + usageText() + versionText()};
+    for (std::string row; std::getline(lines, row);) EXPECT_LE(row.size(), 79u) << row;
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
+    const std::string first = firstLine(versionText());
+    ASSERT_EQ(first.rfind("vexa ", 0), 0u);
+    const std::string version = first.substr(5, first.size() - 6);
+    EXPECT_EQ(version, kProgramVersion);
+    int parts = 0;
+    std::istringstream in{version};
+    for (std::string piece; std::getline(in, piece, '.'); ++parts) {
+        EXPECT_FALSE(piece.empty());
+        EXPECT_EQ(piece.find_first_not_of("0123456789"), std::string::npos) << piece;
+    }
+    EXPECT_EQ(parts, 3);
+}
+
+}  // namespace
+}  // namespace vexa
