@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Rolling the dice, the doubles rule and the choice of square and line.
+#include "flow/dice.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/stop.h"
+#include "platform/console.h"
+#include "screen/board.h"
+#include "screen/status_panel.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+std::int16_t advanceDie(std::int16_t die) { return static_cast<std::int16_t>(die % 6 + 1); }
+
+CellPosition markCell(const GameState& state) {
+    if (state.currentPlayer == 1) {
+        return {state.squareDie, kLineCells + 1, state.lineDie};
+    }
+    return {state.squareDie, state.lineDie, 0};
+}
+
+}  // namespace
+
+int dieFromUnit(double r) {
+    // The factor is single-precision 5.999: face 6 comes up a shade less often.
+    return static_cast<int>(std::floor(r * static_cast<double>(5.999f))) + 1;
+}
+
+void rollDice(Console& console, GameState& state) {
+    state.firstDie = static_cast<std::int16_t>(dieFromUnit(console.randomUnit()));
+    state.secondDie = static_cast<std::int16_t>(dieFromUnit(console.randomUnit()));
+    const double t0 = console.clockSeconds();
+    double elapsed = 0;
+    while (elapsed < 1.0) {
+        state.firstDie = advanceDie(state.firstDie);
+        state.secondDie = advanceDie(state.secondDie);
+        showDiceLine(console, state.firstDie, state.secondDie);
+        // One pass per display refresh rather than as fast as printing goes.
+        console.waitFrame();
+        elapsed = console.secondsSince(t0);
+    }
+    console.setColour(15);
+}
+
+void applyDoublesRule(Console& console, GameState& state) {
+    const int p = state.currentPlayer;
+    state.squareDie = state.firstDie;
+    state.lineDie = state.secondDie;
+    if (state.lineDie == state.squareDie) {
+        console.playMusic(p == 1 ? kDoubleCuePlayer1 : kDoubleCuePlayer2);
+        state.extraTurn = 1;
+        ++state.scores(p);
+    } else {
+        console.playMusic(p == 1 ? kPlainCuePlayer1 : kPlainCuePlayer2);
+        state.extraTurn = 0;
+    }
+}
+
+void chooseAssignment(Console& console, GameState& state) {
+    const int p = state.currentPlayer;
+    for (;;) {
+        showDiceLine(console, state.squareDie, state.lineDie);
+        if (p == 1) {
+            state.walkColumn = state.lineDie;
+            state.walkRow = kLineCells;
+        } else {
+            state.walkRow = state.lineDie;
+            state.walkColumn = 1;
+        }
+        const CellPosition mark = markCell(state);
+        // Still colour 14 from the dice line: the mark is yellow.
+        drawMark(console, mark.square, mark.row, mark.column, p == 1 ? kMarkPlayer1 : kMarkPlayer2);
+        console.setColour(15);
+        std::string key = console.readKey();
+        if (key.size() == 1 && key[0] == kEsc) {
+            // The key that declines the stop is taken as the next choice key.
+            key = confirmStop(console);
+        }
+        drawMark(console, mark.square, mark.row, mark.column, " ");
+        if (key.size() == 1 && key[0] == state.confirmKey[p]) {
+            return;
+        }
+        state.squareDie = state.squareDie == state.firstDie ? state.secondDie : state.firstDie;
+        state.lineDie = state.lineDie == state.secondDie ? state.firstDie : state.secondDie;
+    }
+}
+
+}  // namespace vexa

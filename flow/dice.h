@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The roll of the two dice, the doubles rule and the mover's choice.
+#pragma once
+
+#include "rules/game_state.h"
+
+namespace vexa {
+
+class Console;
+
+inline constexpr const char* kDoubleCuePlayer1 = "p8o3l24cp24c";
+inline constexpr const char* kDoubleCuePlayer2 = "p8o2l24cp24c";
+inline constexpr const char* kPlainCuePlayer1 = "p8o3l32c";
+inline constexpr const char* kPlainCuePlayer2 = "p8o2l32c";
+
+// The mark beside the chosen line: an up arrow under player 1's column, ">"
+// before player 2's row.
+inline constexpr const char* kMarkPlayer1 = "\x18";
+inline constexpr const char* kMarkPlayer2 = ">";
+
+// One die from a uniform number in [0, 1).
+int dieFromUnit(double r);
+
+// Draws both dice and shows them rolling for one second; the values shown
+// last are the dice of the turn. Leaves colour 15.
+void rollDice(Console& console, GameState& state);
+// First die to the square, second to the line; a double gives an extra turn
+// and a point. Each outcome has its cue.
+void applyDoublesRule(Console& console, GameState& state);
+// Lets the mover toggle the assignment until he confirms it with his own
+// key; ESC asks whether to stop.
+void chooseAssignment(Console& console, GameState& state);
+
+}  // namespace vexa

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program's course: rules pages, set-up, 216 turns, final scoring.
+#include "flow/program.h"
+
+#include "flow/dice.h"
+#include "platform/console.h"
+#include "rules/final_scoring.h"
+#include "rules/move_resolution.h"
+#include "screen/board.h"
+#include "screen/rules_pages.h"
+#include "screen/status_panel.h"
+
+namespace vexa {
+
+void runProgram(Console& console) {
+    GameState state{};
+    runGame(console, state, {});
+}
+
+void runGame(Console& console, GameState& state, const MoveObserver& afterMove) {
+    console.setGraphicsMode();
+    showRulesPages(console);
+    startGame(console, state);
+    while (playTurn(console, state)) {
+        if (afterMove) {
+            afterMove(state);
+        }
+    }
+    finishGame(console, state);
+}
+
+void startGame(Console& console, GameState& state) {
+    setUpGame(console, state);
+    drawBoard(console);
+    showInstructionLine(console);
+}
+
+bool playTurn(Console& console, GameState& state) {
+    --state.movesLeft;
+    if (state.movesLeft < 1) {
+        return false;
+    }
+    if (state.extraTurn == 0) {
+        state.currentPlayer = static_cast<std::int16_t>(otherPlayer(state.currentPlayer));
+    }
+    refreshStatusPanel(console, state);
+    rollDice(console, state);
+    applyDoublesRule(console, state);
+    chooseAssignment(console, state);
+    resolveMove(console, state);
+    return true;
+}
+
+}  // namespace vexa

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The invariants and per-move score accounting of a game.
+#include "flow/tests/game_checks.h"
+
+#include <sstream>
+
+namespace vexa::testing {
+
+namespace {
+
+template <typename Full>
+int countFull(Full full) {
+    int n = 0;
+    for (int a = 1; a <= 6; ++a) {
+        for (int b = 1; b <= 6; ++b) {
+            n += full(a, b) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+int fullRows(const GameState& s) { return countFull([&](int q, int r) { return rowFull(s, q, r); }); }
+int fullColumns(const GameState& s) {
+    return countFull([&](int q, int c) { return columnFull(s, q, c); });
+}
+int fullPillars(const GameState& s) {
+    return countFull([&](int r, int c) { return pillarFull(s, r, c); });
+}
+
+std::string where(const char* what, int a, int b, int c) {
+    std::ostringstream out;
+    out << what << " (" << a << ", " << b << ", " << c << ")";
+    return out.str();
+}
+
+}  // namespace
+
+bool rowFull(const GameState& state, int square, int row) {
+    for (int c = 1; c <= 6; ++c) {
+        if (state.board(square, row, c) == kFree) return false;
+    }
+    return true;
+}
+
+bool columnFull(const GameState& state, int square, int column) {
+    for (int r = 1; r <= 6; ++r) {
+        if (state.board(square, r, column) == kFree) return false;
+    }
+    return true;
+}
+
+bool pillarFull(const GameState& state, int row, int column) {
+    for (int s = 1; s <= 6; ++s) {
+        if (state.board(s, row, column) == kFree) return false;
+    }
+    return true;
+}
+
+int savingsSum(const GameState& state, int savingsSquare) {
+    int sum = 0;
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c) sum += state.board(savingsSquare, r, c);
+    }
+    return sum;
+}
+
+std::string checkInvariants(const GameState& state) {
+    for (int s = 1; s <= 6; ++s) {
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 6; ++c) {
+                const int v = state.board(s, r, c);
+                if (v != kFree && v != kOccupied && v != kBlocked) return where("play cell value", s, r, c);
+            }
+        }
+    }
+    for (int s = 7; s <= 8; ++s) {
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 6; ++c) {
+                const int v = state.board(s, r, c);
+                if (v < 0 || v > kSavingsCap) return where("savings balance", s, r, c);
+            }
+        }
+    }
+    const auto allBlocked = [&](auto cellAt) {
+        for (int i = 1; i <= 6; ++i) {
+            if (cellAt(i) != kBlocked) return false;
+        }
+        return true;
+    };
+    for (int a = 1; a <= 6; ++a) {
+        for (int b = 1; b <= 6; ++b) {
+            const bool row = rowFull(state, a, b);
+            const bool column = columnFull(state, a, b);
+            if (row && !allBlocked([&](int i) { return state.board(a, b, i); }))
+                return where("full row not blocked", a, b, 0);
+            if (column && !allBlocked([&](int i) { return state.board(a, i, b); }))
+                return where("full column not blocked", a, 0, b);
+            if (pillarFull(state, a, b) && !allBlocked([&](int i) { return state.board(i, a, b); }))
+                return where("full pillar not blocked", 0, a, b);
+            if ((state.lineStatus(2, a, b) == kBlockedLine) != row) return where("row status", 2, a, b);
+            if ((state.lineStatus(1, a, b) == kBlockedLine) != column)
+                return where("column status", 1, a, b);
+        }
+    }
+    return {};
+}
+
+std::string MoveChecker::check(const GameState& after) {
+    std::string fault = checkInvariants(after);
+    if (!fault.empty()) return fault;
+    const GameState& b = before_;
+    const int mover = after.currentPlayer;
+    if (after.movesLeft != b.movesLeft - 1) return "move counter did not drop by one";
+    if (mover != (b.extraTurn ? b.currentPlayer : otherPlayer(b.currentPlayer)))
+        return "wrong player moved";
+
+    int newlyOccupied = 0;
+    for (int s = 1; s <= 6; ++s) {
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 6; ++c) {
+                const int was = b.board(s, r, c);
+                const int now = after.board(s, r, c);
+                if (was == kFree && now != kFree) ++newlyOccupied;
+                if (now < was || (was == kOccupied && now != kOccupied && now != kBlocked))
+                    return where("cell went back", s, r, c);
+            }
+        }
+    }
+    int raisedBalances = 0;
+    for (int s = 7; s <= 8; ++s) {
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 6; ++c) {
+                const int delta = after.board(s, r, c) - b.board(s, r, c);
+                if (delta == 1) {
+                    ++raisedBalances;
+                    if (s != savingsSquareOf(mover)) return where("save booked to the wrong player", s, r, c);
+                } else if (delta != 0) {
+                    return where("savings balance jumped", s, r, c);
+                }
+            }
+        }
+    }
+    if (newlyOccupied + raisedBalances > 1) return "a move changed more than one cell or balance";
+    const bool saveAtCap = newlyOccupied + raisedBalances == 0;
+    if (newlyOccupied == 0) ++saves_;
+
+    const int rows = fullRows(after) - fullRows(b);
+    const int columns = fullColumns(after) - fullColumns(b);
+    const int pillars = fullPillars(after) - fullPillars(b);
+    if (newlyOccupied == 0 && rows + columns + pillars != 0) return "a save blocked a line";
+    const bool doubled = after.extraTurn == 1;
+    if (doubled != (after.firstDie == after.secondDie)) return "extra turn does not match the dice";
+    const int own = (doubled ? 1 : 0) + (saveAtCap ? 1 : 0);
+    const int expected1 = b.scores(1) + 6 * columns + (mover == 1 ? own : 0);
+    const int expected2 = b.scores(2) + 6 * rows + (mover == 2 ? own : 0);
+    const int expectedBank = b.scores(kBank) + 6 * pillars;
+    if (after.scores(1) != expected1 || after.scores(2) != expected2 || after.scores(kBank) != expectedBank) {
+        std::ostringstream out;
+        out << "scores " << after.scores(1) << "/" << after.scores(2) << "/" << after.scores(kBank)
+            << ", expected " << expected1 << "/" << expected2 << "/" << expectedBank;
+        return out.str();
+    }
+    moves_ += 1;
+    doubles_ += doubled ? 1 : 0;
+    blockedLines_ += rows + columns + pillars;
+    before_ = after;
+    return {};
+}
+
+std::string MoveChecker::checkTotals(const GameState& finalState) const {
+    const int total1 = before_.scores(1) + savingsSum(before_, savingsSquareOf(2));
+    const int total2 = before_.scores(2) + savingsSum(before_, savingsSquareOf(1));
+    if (finalState.scores(1) != total1 || finalState.scores(2) != total2 ||
+        finalState.scores(kBank) != before_.scores(kBank)) {
+        std::ostringstream out;
+        out << "totals " << finalState.scores(1) << "/" << finalState.scores(2) << "/"
+            << finalState.scores(kBank) << ", expected " << total1 << "/" << total2 << "/"
+            << before_.scores(kBank);
+        return out.str();
+    }
+    return {};
+}
+
+}  // namespace vexa::testing

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Glyph matching for reading the screen.
+#include "flow/tests/screen_text.h"
+
+#include "platform/font.h"
+#include "screen/board.h"
+
+namespace vexa::testing {
+
+namespace {
+
+bool cellMatches(const Framebuffer& screen, int row, int column, int ch, int pixelRows) {
+    const int x0 = (column - 1) * Framebuffer::kCellWidth;
+    const int y0 = (row - 1) * Framebuffer::kCellHeight;
+    for (int y = 0; y < pixelRows; ++y) {
+        const int bits = kGlyphs8x16[static_cast<std::size_t>(ch * 16 + y)];
+        for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
+            const bool glyphInk = (bits >> (7 - x)) & 1;
+            const bool screenInk = screen.pixel(x0 + x, y0 + y) != 0;
+            if (glyphInk != screenInk) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string textAt(const Framebuffer& screen, int row, int column, int length, int pixelRows) {
+    std::string text;
+    for (int k = 0; k < length; ++k) {
+        char found = '?';
+        // Space first, so blank cells read as spaces and not as character 0.
+        if (cellMatches(screen, row, column + k, ' ', pixelRows)) {
+            found = ' ';
+        } else {
+            for (int ch = 1; ch < 256; ++ch) {
+                if (cellMatches(screen, row, column + k, ch, pixelRows)) {
+                    found = static_cast<char>(ch);
+                    break;
+                }
+            }
+        }
+        text += found;
+    }
+    return text;
+}
+
+int inkColour(const Framebuffer& screen, int row, int column, int length, int pixelRows) {
+    int colour = -1;
+    for (int k = 0; k < length; ++k) {
+        const int x0 = (column + k - 1) * Framebuffer::kCellWidth;
+        const int y0 = (row - 1) * Framebuffer::kCellHeight;
+        for (int y = 0; y < pixelRows; ++y) {
+            for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
+                const int p = screen.pixel(x0 + x, y0 + y);
+                if (p == 0) continue;
+                if (colour == -1) colour = p;
+                if (p != colour) return -2;
+            }
+        }
+    }
+    return colour;
+}
+
+bool cellOnlyInk(const Framebuffer& screen, int row, int column, int colour) {
+    const int ink = inkColour(screen, row, column);
+    return ink == -1 || ink == colour;
+}
+
+namespace {
+
+struct CellPixels {
+    int left, right, top, bottom;  // the grid lines around the cell
+};
+
+CellPixels cellPixels(int square, int row, int column) {
+    const SquareGeometry& g = kSquareGeometry[square];
+    return {static_cast<int>(roundHalfEven(g.originX + (column - 1) * kCellWidth)),
+            static_cast<int>(roundHalfEven(g.originX + column * kCellWidth)),
+            g.originY + (row - 1) * 16, g.originY + row * 16};
+}
+
+}  // namespace
+
+int cellInterior(const Framebuffer& screen, int square, int row, int column) {
+    const CellPixels p = cellPixels(square, row, column);
+    const int colour = screen.pixel(p.left + 1, p.top + 1);
+    for (int y = p.top + 1; y < p.bottom; ++y) {
+        for (int x = p.left + 1; x < p.right; ++x) {
+            if (screen.pixel(x, y) != colour) return -1;
+        }
+    }
+    return colour;
+}
+
+bool cellOutlineIntact(const Framebuffer& screen, int square, int row, int column) {
+    const CellPixels p = cellPixels(square, row, column);
+    const int grid = kSquareGeometry[square].gridColour;
+    for (int x = p.left; x <= p.right; ++x) {
+        if (screen.pixel(x, p.top) != grid || screen.pixel(x, p.bottom) != grid) return false;
+    }
+    for (int y = p.top; y <= p.bottom; ++y) {
+        if (screen.pixel(p.left, y) != grid || screen.pixel(p.right, y) != grid) return false;
+    }
+    return true;
+}
+
+std::pair<int, int> cellTextPosition(int square, int row, int column) {
+    const SquareGeometry& g = kSquareGeometry[square];
+    return {g.textRow + row - 1, g.textColumn + 2 * (column - 1)};
+}
+
+}  // namespace vexa::testing

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The test game: set-up, dice for the test, a player that looks first.
+#include "flow/tests/test_game.h"
+
+#include <memory>
+
+#include "flow/dice.h"
+#include "flow/tests/screen_text.h"
+#include "rules/move_resolution.h"
+
+namespace vexa::testing {
+
+void TestGame::start() {
+    console.setGraphicsMode();
+    startGame(console, state);
+}
+
+void TestGame::drawDice(int first, int second) {
+    backend.scriptRandom({HeadlessBackend::unitForDie(first), HeadlessBackend::unitForDie(second)});
+}
+
+void TestGame::playMove(int firstDie, int secondDie) {
+    state.firstDie = static_cast<std::int16_t>(firstDie);
+    state.secondDie = static_cast<std::int16_t>(secondDie);
+    applyDoublesRule(console, state);
+    chooseAssignment(console, state);
+    resolveMove(console, state);
+}
+
+void TestGame::playBy(std::function<std::string(TestGame&)> decide) {
+    backend.setOnIdle([this, decide = std::move(decide)] { backend.press(decide(*this)); });
+}
+
+void TestGame::pressInTurn(std::vector<std::string> keys) {
+    auto left = std::make_shared<std::vector<std::string>>(std::move(keys));
+    auto next = std::make_shared<std::size_t>(0);
+    backend.setOnIdle([this, left, next] {
+        if (*next < left->size()) backend.press((*left)[(*next)++]);
+    });
+}
+
+std::pair<int, int> TestGame::shownDice() const {
+    const std::string line = textAt(screen(), 26, 26, 7);
+    return {line[0] - '0', line[6] - '0'};
+}
+
+std::vector<int> frequenciesOf(const std::vector<TonePart>& parts) {
+    std::vector<int> frequencies;
+    for (const TonePart& part : parts) {
+        if (part.frequency != 0) frequencies.push_back(part.frequency);
+    }
+    return frequencies;
+}
+
+std::vector<int> frequenciesOf(const std::vector<std::string>& music) {
+    HeadlessConsole reference;
+    for (const std::string& tune : music) reference.console.playMusic(tune);
+    return frequenciesOf(reference.backend.tones());
+}
+
+}  // namespace vexa::testing

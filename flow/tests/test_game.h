@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A game on the headless backend for tests: the console, the state, dice
+// chosen by the test, a watcher of every presented picture, and a player
+// that looks at the screen before pressing its next key.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/program.h"
+#include "platform/console.h"
+#include "platform/headless/headless_backend.h"
+#include "rules/game_state.h"
+
+namespace vexa::testing {
+
+// Passes everything to a headless backend and shows each picture, as it is
+// presented, to a watcher: what a player sees between two waits.
+class WatchedBackend final : public Backend {
+public:
+    using Watcher = std::function<void(const Framebuffer& picture, PitCycles now)>;
+
+    explicit WatchedBackend(HeadlessBackend& inner) : inner_(inner) {}
+
+    void watch(Watcher watcher) { watcher_ = std::move(watcher); }
+
+    void attach(Keyboard& keyboard) override { inner_.attach(keyboard); }
+    PitCycles now() override { return inner_.now(); }
+    PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
+    void present(const Framebuffer& screen) override {
+        inner_.present(screen);
+        if (watcher_) watcher_(inner_.presented(), inner_.now());
+    }
+    PitCycles nextFrame() override { return inner_.nextFrame(); }
+    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
+        inner_.waitUntil(deadline, wakeWhen);
+    }
+    void playTones(std::span<const TonePart> parts) override { inner_.playTones(parts); }
+    void silence() override { inner_.silence(); }
+    void restoreDisplay() override { inner_.restoreDisplay(); }
+    RandomSource& random() override { return inner_.random(); }
+
+private:
+    HeadlessBackend& inner_;
+    Watcher watcher_;
+};
+
+struct TestGame {
+    explicit TestGame(double startSecondsSinceMidnight = 12 * 3600.0)
+        : backend(startSecondsSinceMidnight) {}
+
+    HeadlessBackend backend;
+    WatchedBackend watched{backend};
+    Console console{watched};
+    GameState state{};
+
+    // The graphics screen and the game's set-up, as after the rules pages.
+    void start();
+    // What a player sees now.
+    const Framebuffer& screen() const { return backend.presented(); }
+
+    // The next roll draws these two faces (before the rolling display moves them on).
+    void drawDice(int first, int second);
+    // Runs the rest of a turn after the roll on dice fixed by the test:
+    // the doubles rule, the choice (keys from the player) and the move.
+    void playMove(int firstDie, int secondDie);
+
+    // Each time the program waits for a key, `decide` picks the next one
+    // (it may look at screen() and state) and it is pressed.
+    void playBy(std::function<std::string(TestGame&)> decide);
+    // Presses these keys, one per wait, in order; then no more.
+    void pressInTurn(std::vector<std::string> keys);
+
+    // The dice line as a player reads it: the square die and the line die.
+    std::pair<int, int> shownDice() const;
+};
+
+inline constexpr const char* kReturn = "\r";
+inline constexpr const char* kTab = "\t";
+inline constexpr const char* kEscape = "\x1b";
+inline constexpr const char* kSpace = " ";
+
+// The tone parts that `music` alone gives, for comparing cues.
+std::vector<int> frequenciesOf(const std::vector<std::string>& music);
+std::vector<int> frequenciesOf(const std::vector<TonePart>& parts);
+
+}  // namespace vexa::testing

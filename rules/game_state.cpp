@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The initial values of a game.
+#include "rules/game_state.h"
+
+#include "platform/console.h"
+
+namespace vexa {
+
+void setUpGame(Console& console, GameState& state) {
+    // Seeded here, after the rules pages, so the time spent reading them varies the game.
+    console.seedRandom(console.clockSeconds());
+    // Player 2 "moved last", so the first turn's change of player starts with player 1.
+    state.currentPlayer = 2;
+    state.extraTurn = 0;
+    state.confirmKey[1] = '\r';
+    state.confirmKey[2] = '\t';
+    state.scores(1) = 0;
+    state.scores(2) = 0;
+    state.scores(kBank) = 0;
+    // Counted down before each turn: 216 turns, one per play cell.
+    state.movesLeft = 217;
+}
+
+}  // namespace vexa

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Printing the status panel. Every row overwrites itself in place: the panel
+// is never cleared, and the number format's trailing space covers the last
+// digit of a longer previous value.
+#include "screen/status_panel.h"
+
+#include "platform/console.h"
+#include "screen/board.h"
+
+namespace vexa {
+
+namespace {
+
+void printLabelled(Console& console, int row, int column, int colour, std::string_view label,
+                   int value) {
+    console.setColour(colour);
+    console.locate(row, column);
+    console.printText(label, false);
+    console.printNumber(value, true);
+}
+
+}  // namespace
+
+void refreshStatusPanel(Console& console, const GameState& state) {
+    console.setColour(6);
+    console.locate(22, 38);
+    console.printText("---------VEXA---------       Scores:", true);
+    printLabelled(console, 26, 38, playerColour(2), "---------VEXA---------       2 : ",
+                  state.scores(2));
+    printLabelled(console, 24, 38, playerColour(1), "---------VEXA---------       1 : ",
+                  state.scores(1));
+    printLabelled(console, 24, 1, playerColour(state.currentPlayer), "      Speler    :          ",
+                  state.currentPlayer);
+    printLabelled(console, 22, 1, 6, "         Zet    :          ", state.movesLeft);
+}
+
+void showDiceLine(Console& console, int squareDie, int lineDie) {
+    console.setColour(14);
+    console.locate(26, 1);
+    console.printText("  Teerlingen    :       ", false);
+    console.printNumber(squareDie, false);
+    console.printText(" - ", false);
+    console.printNumber(lineDie, true);
+}
+
+void showInstructionLine(Console& console) {
+    console.setColour(7);
+    console.locate(28, 1);
+    console.printText(kInstructionLine, true);
+    console.setColour(15);
+}
+
+void showFinalTotals(Console& console, const GameState& state) {
+    // No colour of its own: every way to the end leaves white current.
+    const auto total = [&](int row, std::string_view label, int value) {
+        console.locate(row, 62);
+        console.printText(label, false);
+        console.printNumber(value, true);
+    };
+    total(27, "Tot. 2 : ", state.scores(2));
+    total(25, "Tot. 1 : ", state.scores(1));
+    total(23, "Bank   : ", state.scores(kBank));
+}
+
+}  // namespace vexa

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The status panel under the board: move, player, dice, scores, keys, totals.
+#pragma once
+
+#include <string_view>
+
+#include "rules/game_state.h"
+
+namespace vexa {
+
+class Console;
+
+inline constexpr std::string_view kInstructionLine =
+    "Bevestig met RETURN (sp. 1) of TAB (sp. 2); toggel met andere toets (ESC = END)";
+
+// Header, both score lines, the player to move and the move number; leaves colour 6.
+void refreshStatusPanel(Console& console, const GameState& state);
+// The dice line on row 26 in colour 14, the square die first; leaves colour 14.
+void showDiceLine(Console& console, int squareDie, int lineDie);
+// The key instructions on row 28 in colour 7; leaves colour 15.
+void showInstructionLine(Console& console);
+// The three totals between the score lines, in the colour left current.
+void showFinalTotals(Console& console, const GameState& state);
+
+}  // namespace vexa
