@@ -127,16 +127,22 @@ void HeadlessBackend::playTones(std::span<const TonePart> parts) {
     tones_.insert(tones_.end(), parts.begin(), parts.end());
 }
 
-void HeadlessBackend::silence() { silenceTimes_.push_back(now_); }
+void HeadlessBackend::silence() {
+    silenceTimes_.push_back(now_);
+    silencedAfter_.push_back(tones_.size());
+}
 
 std::vector<TonePart> HeadlessBackend::heardTones() const {
     std::vector<TonePart> heard;
-    for (TonePart part : tones_) {
-        // The first silence at or after the part's start cuts it.
-        auto cut = std::lower_bound(silenceTimes_.begin(), silenceTimes_.end(), part.start);
-        if (cut != silenceTimes_.end()) {
-            if (*cut <= part.start) continue;
-            part.length = std::min(part.length, *cut - part.start);
+    for (std::size_t i = 0; i < tones_.size(); ++i) {
+        TonePart part = tones_[i];
+        // The first silence after the part was scheduled cuts it, or drops it
+        // when it had not started yet.
+        auto cut = std::upper_bound(silencedAfter_.begin(), silencedAfter_.end(), i);
+        if (cut != silencedAfter_.end()) {
+            const PitCycles at = silenceTimes_[static_cast<std::size_t>(cut - silencedAfter_.begin())];
+            if (at <= part.start) continue;
+            part.length = std::min(part.length, at - part.start);
         }
         heard.push_back(part);
     }

@@ -109,6 +109,7 @@ private:
     std::function<void()> onIdle_;
     std::vector<TonePart> tones_;
     std::vector<PitCycles> silenceTimes_;
+    std::vector<std::size_t> silencedAfter_;  // tones_.size() at each silence
     ScriptedRandom random_;
     Framebuffer presented_;
     int presentCount_ = 0;

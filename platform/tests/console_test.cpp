@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The console on the headless backend: keys, clock and waits, presenting,
+// random numbers, music holds and the exit.
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
+#include "platform/palette.h"
+
+namespace vexa {
+namespace {
+
+constexpr double kTick = 65536.0 / 1193180.0;
+
+std::int64_t tickOf(HeadlessBackend& b) { return (b.timeOfDayOrigin() + b.now()) / kClockTickCycles; }
+
+TEST(Keys, QueueKeepsFifteenInOrderAndLosesTheSixteenth) {
+    HeadlessConsole h;
+    for (int i = 0; i < 16; ++i) h.backend.press(std::string(1, static_cast<char>('a' + i)));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(h.console.pollKey(), std::string(1, static_cast<char>('a' + i)));
+    EXPECT_EQ(h.console.pollKey(), "");
+    // Room again after reading.
+    h.backend.press("z");
+    EXPECT_EQ(h.console.pollKey(), "z");
+}
+
+TEST(Keys, ScriptedPressesArriveInTimeOrderWhileTheProgramWaits) {
+    HeadlessConsole h;
+    h.backend.pressAt(secondsToCycles(0.3), "b");
+    h.backend.pressAt(secondsToCycles(0.1), "a");
+    h.backend.pressAt(secondsToCycles(0.3), "c");  // same time: in scripting order
+    h.backend.pressAt(secondsToCycles(5.0), "late");
+    EXPECT_EQ(h.console.pollKey(), "");  // not yet: no time has passed
+    h.console.waitSeconds(1.0);
+    EXPECT_EQ(h.console.pollKey(), "a");
+    EXPECT_EQ(h.console.pollKey(), "b");
+    EXPECT_EQ(h.console.pollKey(), "c");
+    EXPECT_EQ(h.console.pollKey(), "");
+    EXPECT_EQ(h.backend.pendingPresses(), 1u);
+}
+
+TEST(Keys, PollKeyGivesBothCharactersReadKeyOnlyTheFirst) {
+    HeadlessConsole h;
+    h.backend.press(extendedKey(72));
+    h.backend.press(extendedKey(72));
+    h.backend.press("\r");
+    const std::string polled = h.console.pollKey();
+    ASSERT_EQ(polled.size(), 2u);
+    EXPECT_EQ(polled[0], '\0');
+    EXPECT_EQ(polled[1], 72);
+    EXPECT_EQ(h.console.readKey(), std::string(1, '\0'));
+    EXPECT_EQ(h.console.readKey(), "\r");  // the scan code was not left behind
+}
+
+TEST(Keys, ReadKeyPresentsThenSleepsUntilTheKeyArrives) {
+    HeadlessConsole h;
+    h.console.printText("?", false);
+    const PitCycles at = secondsToCycles(2.5);
+    h.backend.pressAt(at, "q");
+    EXPECT_EQ(h.console.readKey(), "q");
+    EXPECT_EQ(h.backend.now(), at);
+    EXPECT_EQ(h.backend.presentCount(), 1);
+    int ink = 0;  // the "?" was shown before the wait
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) ink += h.backend.presented().pixel(x, y) == 15;
+    EXPECT_GT(ink, 10);
+}
+
+TEST(Keys, WaitAnyKeyIgnoresQueuedKeysTakesNothingAndCountsModifiers) {
+    HeadlessConsole h;
+    h.backend.press("a");
+    const PitCycles shift = secondsToCycles(1.0);
+    h.backend.pressModifierAt(shift);
+    h.console.waitAnyKey();
+    EXPECT_EQ(h.backend.now(), shift);
+    EXPECT_EQ(h.console.pollKey(), "a");
+
+    // A key that finds the queue full is lost but still ends the wait.
+    for (int i = 0; i < 15; ++i) h.backend.press("x");
+    h.backend.pressAfter(0.5, "y");
+    h.console.waitAnyKey();
+    EXPECT_EQ(h.backend.now(), shift + secondsToCycles(0.5));
+    int queued = 0;
+    while (h.console.pollKey() == "x") ++queued;
+    EXPECT_EQ(queued, 15);
+}
+
+TEST(Keys, IdleHandlerSeesTheScreenAndScriptsTheNextKey) {
+    HeadlessConsole h;
+    std::vector<int> seen;
+    h.backend.setOnIdle([&] {
+        seen.push_back(h.backend.presented().pixel(0, 0));
+        if (seen.size() == 1) h.backend.press("1");
+        if (seen.size() == 2) h.backend.pressAfter(1.0, "2");
+    });
+    h.console.floodFill(0, 0, 4, 15);
+    EXPECT_EQ(h.console.readKey(), "1");
+    h.console.floodFill(0, 0, 6, 15);
+    EXPECT_EQ(h.console.readKey(), "2");
+    EXPECT_EQ(seen, (std::vector<int>{4, 6}));
+    EXPECT_EQ(h.backend.now(), secondsToCycles(1.0));
+    // The handler scripts nothing more: the wait gives up instead of hanging.
+    EXPECT_THROW(h.console.readKey(), ScriptExhausted);
+    EXPECT_THROW(h.console.waitAnyKey(), ScriptExhausted);
+}
+
+TEST(Keys, WithoutAHandlerAKeyWaitThrows) {
+    HeadlessConsole h;
+    EXPECT_THROW(h.console.readKey(), ScriptExhausted);
+    EXPECT_THROW(h.console.waitAnyKey(), ScriptExhausted);
+    // A modifier alone never ends readKey.
+    h.backend.setOnIdle([&] { h.backend.pressModifier(); });
+    EXPECT_THROW(h.console.readKey(), ScriptExhausted);
+}
+
+TEST(Clock, TicksInClockStepsAndStandsStillWithinATick) {
+    HeadlessConsole h(43200.0);
+    // Move to a tick boundary first.
+    h.console.waitSeconds(0.01);
+    const double first = h.console.clockSeconds();
+    EXPECT_NEAR(first, 43200.0, kTick);
+    EXPECT_EQ(first, static_cast<double>(tickOf(h.backend) * 65536) / 1193180.0);
+    h.backend.waitUntil(h.backend.now() + kClockTickCycles - 1, {});
+    EXPECT_EQ(h.console.clockSeconds(), first);
+    h.backend.waitUntil(h.backend.now() + 1, {});
+    EXPECT_NEAR(h.console.clockSeconds() - first, kTick, 1e-9);
+}
+
+TEST(Clock, WrapsToZeroAtMidnight) {
+    HeadlessConsole h(86399.7);
+    double previous = h.console.clockSeconds();
+    double reading = previous;
+    for (int i = 0; i < 20 && reading >= previous; ++i) {
+        previous = reading;
+        h.console.waitSeconds(0.01);  // one tick
+        reading = h.console.clockSeconds();
+    }
+    EXPECT_EQ(reading, 0.0);
+    EXPECT_NEAR(previous, static_cast<double>((kClockTicksPerDay - 1) * 65536) / 1193180.0, 1e-9);
+}
+
+TEST(Clock, HalfSecondWaitEndsTenTicksAfterTheTickOfItsStart) {
+    for (const double start : {43200.0, 86399.8, 0.0, 86399.99}) {
+        HeadlessConsole h(start);
+        const std::int64_t startTick = tickOf(h.backend);
+        const PitCycles phase = (h.backend.timeOfDayOrigin() + h.backend.now()) % kClockTickCycles;
+        const double t0 = h.console.clockSeconds();
+        h.console.waitSeconds(0.5);
+        EXPECT_EQ(tickOf(h.backend), startTick + 10) << start;
+        EXPECT_EQ(h.backend.now(), 10 * kClockTickCycles - phase) << start;
+        EXPECT_NEAR(h.console.secondsSince(t0), 10 * kTick, 1e-6) << start;
+    }
+}
+
+TEST(Clock, WaitAcrossMidnightLastsAsLongAsAtNoon) {
+    for (const double seconds : {0.5, 1.0, 0.06, 3.0}) {
+        HeadlessConsole noon(43200.0), midnight(86399.9);
+        // Same position inside the clock tick for both.
+        for (auto* h : {&noon, &midnight}) {
+            const PitCycles phase = (h->backend.timeOfDayOrigin() + h->backend.now()) % kClockTickCycles;
+            h->backend.waitUntil(kClockTickCycles - phase + 1000, {});
+        }
+        const double t0Noon = noon.console.clockSeconds();
+        const double t0Midnight = midnight.console.clockSeconds();
+        const PitCycles fromNoon = noon.backend.now(), fromMidnight = midnight.backend.now();
+        noon.console.waitSeconds(seconds);
+        midnight.console.waitSeconds(seconds);
+        EXPECT_LT(midnight.console.clockSeconds(), t0Midnight) << "the wait did span midnight";
+        EXPECT_EQ(midnight.backend.now() - fromMidnight, noon.backend.now() - fromNoon) << seconds;
+        EXPECT_NEAR(midnight.console.secondsSince(t0Midnight), noon.console.secondsSince(t0Noon), 1e-6);
+        EXPECT_GE(noon.console.secondsSince(t0Noon), seconds);
+        EXPECT_LT(noon.console.secondsSince(t0Noon) - kTick, seconds);  // the first tick that is enough
+    }
+}
+
+TEST(Clock, OneSecondIsNineteenTicksAndZeroOrNaNDoNotWait) {
+    HeadlessConsole h;
+    h.console.waitSeconds(0.01);
+    const std::int64_t t = tickOf(h.backend);
+    h.console.waitSeconds(1.0);
+    EXPECT_EQ(tickOf(h.backend), t + 19);  // 18 ticks are 0.9887 s
+    const PitCycles now = h.backend.now();
+    h.console.waitSeconds(0);
+    h.console.waitSeconds(-4);
+    h.console.waitSeconds(NAN);
+    EXPECT_EQ(h.backend.now(), now);
+}
+
+TEST(Frames, WaitFrameSleepsToTheNextSixtiethAndSixtyMakeOneSecond) {
+    HeadlessConsole h;
+    h.console.waitFrame();
+    EXPECT_EQ(h.backend.now(), (kPitHz + 59) / 60);
+    for (int i = 1; i < 60; ++i) h.console.waitFrame();
+    EXPECT_EQ(h.backend.now(), kPitHz);
+    h.backend.waitUntil(kPitHz + 5, {});
+    h.console.waitFrame();
+    EXPECT_EQ(h.backend.now(), (61 * kPitHz + 59) / 60);
+}
+
+TEST(Presenting, OnlyBeforeWaitsAndOnlyWhenChanged) {
+    HeadlessConsole h;
+    h.console.setGraphicsMode();
+    h.console.waitFrame();
+    h.console.waitFrame();
+    h.console.waitSeconds(0.2);
+    EXPECT_EQ(h.backend.presentCount(), 1);
+    h.console.locate(2, 1);
+    h.console.printText("X", false);
+    EXPECT_EQ(h.backend.presented().pixel(2, 20), 0);  // not shown before a wait
+    h.console.waitFrame();
+    EXPECT_EQ(h.backend.presentCount(), 2);
+    // The copy equals the screen pixel for pixel.
+    const Framebuffer& shown = h.backend.presented();
+    EXPECT_EQ(std::vector<std::uint8_t>(shown.data(), shown.data() + 640 * 480),
+              std::vector<std::uint8_t>(h.console.screen().data(), h.console.screen().data() + 640 * 480));
+}
+
+TEST(Display, SetGraphicsModeResetsScreenColourAndCursor) {
+    HeadlessConsole h;
+    h.console.floodFill(1, 1, 4, 15);
+    h.console.setColour(3);
+    h.console.locate(12, 40);
+    h.console.setGraphicsMode();
+    const Framebuffer& s = h.console.screen();
+    EXPECT_EQ(s.colour(), 15);
+    EXPECT_EQ(s.cursorRow(), 1);
+    EXPECT_EQ(s.cursorColumn(), 1);
+    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(s.data()[i], 0);
+}
+
+TEST(Random, ScriptedValuesComeFirstThenTheSeededGenerator) {
+    HeadlessConsole h;
+    EXPECT_FALSE(h.backend.lastSeed().has_value());
+    h.console.seedRandom(43210.5);
+    EXPECT_EQ(h.backend.lastSeed(), 43210.5);
+    h.backend.scriptRandom({0.25, 0.75});
+    EXPECT_EQ(h.console.randomUnit(), 0.25);
+    EXPECT_EQ(h.console.randomUnit(), 0.75);
+    const double fallback = h.console.randomUnit();
+    SeededRandom same;
+    same.seed(43210.5);
+    EXPECT_EQ(fallback, same.next());
+}
+
+TEST(Random, UnitForDieGivesThatFace) {
+    for (int face = 1; face <= 6; ++face) {
+        const double r = HeadlessBackend::unitForDie(face);
+        EXPECT_GE(r, 0.0);
+        EXPECT_LT(r, 1.0);
+        EXPECT_EQ(static_cast<int>(std::floor(r * 5.999f)) + 1, face);
+        EXPECT_EQ(static_cast<int>(static_cast<float>(r) * 5.999f) + 1, face);
+    }
+}
+
+TEST(Random, SeededGeneratorIsRepeatableBelowOneAndRoughlyUniform) {
+    SeededRandom a, b, c;
+    a.seed(43200.0);
+    b.seed(43200.0);
+    c.seed(43200.0 + kTick);  // the next clock reading
+    EXPECT_EQ(a.next(), b.next());
+    EXPECT_NE(a.next(), c.next());
+
+    constexpr int kDraws = 100000;
+    int buckets[10] = {};
+    double sum = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        const double r = a.next();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        sum += r;
+        ++buckets[static_cast<int>(r * 10)];
+    }
+    EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
+    for (const int n : buckets) EXPECT_NEAR(n, kDraws / 10, kDraws / 100);
+}
+
+TEST(Music, PlayMusicHoldsOnTheVirtualClockAndLogsEveryPart) {
+    HeadlessConsole h;
+    h.console.playMusic("o4l12d");
+    EXPECT_EQ(h.backend.now(), 0);
+    h.console.playMusic("p8o3l24cp24c");  // queued behind the d
+    const std::vector<TonePart>& tones = h.backend.tones();
+    ASSERT_EQ(tones.size(), 2u + 6u);
+    EXPECT_EQ(tones[0].frequency, 1175);
+    EXPECT_EQ(tones[2].start, tones[1].start + tones[1].length);
+    EXPECT_NEAR(cyclesToSeconds(h.backend.now() - tones[2].start) * 1000, 424.0, 0.1);
+    EXPECT_EQ(h.backend.now(), tones[6].start);  // the last note begins
+}
+
+TEST(Music, KeysPressedDuringATuneWaitInTheQueue) {
+    HeadlessConsole h;
+    h.backend.pressAfter(0.1, "a");
+    h.backend.pressAfter(0.2, extendedKey(80));
+    h.console.playMusic("l21o3cdefgfedc<bagfgab>c");
+    EXPECT_EQ(h.console.pollKey(), "a");
+    EXPECT_EQ(h.console.pollKey(), extendedKey(80));
+}
+
+TEST(Exit, SilencesRestoresAndThrowsStatusZeroCuttingTheLastNote) {
+    HeadlessConsole h;
+    h.console.playMusic("l21o3cdefgfedc<bagfgab>c");
+    try {
+        h.console.exitProgram();
+        FAIL() << "exitProgram returned";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(h.backend.silenceCount(), 1);
+    EXPECT_EQ(h.backend.silenceTimes().front(), h.backend.now());
+    EXPECT_TRUE(h.backend.restored());
+    const std::vector<TonePart> heard = h.backend.heardTones();
+    ASSERT_EQ(heard.size(), 31u);  // 16 notes and 15 silent eighths: the 17th never sounds
+    EXPECT_EQ(heard.back(), h.backend.tones()[30]);
+}
+
+TEST(Picture, SavedPngHasThePaletteColoursAtThePixels) {
+    Framebuffer fb;
+    fb.drawLine(0, 0, 639, 0, 12);
+    fb.drawLine(5, 479, 5, 479, 9);
+    const std::string path = ::testing::TempDir() + "vexa_picture_test.png";
+    savePng(path, fb);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 480u);
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+        return static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    };
+    EXPECT_EQ(at(100, 0), kPaletteRgb[12]);
+    EXPECT_EQ(at(5, 479), kPaletteRgb[9]);
+    EXPECT_EQ(at(6, 479), kPaletteRgb[0]);
+    std::remove(path.c_str());
+    EXPECT_THROW(savePng("/nonexistent-dir/x.png", fb), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vexa

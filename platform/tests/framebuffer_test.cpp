@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The screen model: rounding, lines, boxes, flood fill, text cells, the
+// cursor with its wrap and scroll rules, the number format, change tracking.
+#include "platform/framebuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace vexa {
+namespace {
+
+constexpr int W = Framebuffer::kWidth;
+constexpr int H = Framebuffer::kHeight;
+
+// The x of every pixel of colour `colour` on row y.
+std::vector<int> columnsWith(const Framebuffer& fb, int y, int colour) {
+    std::vector<int> xs;
+    for (int x = 0; x < W; ++x)
+        if (fb.pixel(x, y) == colour) xs.push_back(x);
+    return xs;
+}
+
+int countColour(const Framebuffer& fb, int colour) {
+    int n = 0;
+    for (int i = 0; i < W * H; ++i) n += fb.data()[i] == colour;
+    return n;
+}
+
+// The cell (row, column) holds glyph `ch` in `ink` on colour 0.
+bool cellShows(const Framebuffer& fb, int row, int column, unsigned char ch, int ink) {
+    for (int r = 0; r < 16; ++r) {
+        const unsigned bits = kGlyphs8x16[ch * 16u + static_cast<unsigned>(r)];
+        for (int c = 0; c < 8; ++c) {
+            const int want = (bits & (0x80u >> c)) ? ink : 0;
+            if (fb.pixel((column - 1) * 8 + c, (row - 1) * 16 + r) != want) return false;
+        }
+    }
+    return true;
+}
+
+Framebuffer blank() {
+    Framebuffer fb;
+    fb.clearChanged();
+    return fb;
+}
+
+TEST(Rounding, HalfGoesToTheEvenPixel) {
+    const struct {
+        double in, out;
+    } cases[] = {{26.5, 26},  {59.5, 60},  {18.25, 18}, {0.5, 0},   {1.5, 2},       {2.5, 2},
+                 {-0.5, 0},   {-1.5, -2},  {-2.5, -2},  {43.0, 43}, {42.75, 43},    {76.49999, 76},
+                 {109.5, 110}, {1e15 + 0.5, 1e15}};
+    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Lines, BoardGridColumnsFromRealCellWidths) {
+    // Vertical grid lines x = origin + i * 16.5 for i = 0..6 of two squares.
+    const struct {
+        double origin;
+        std::vector<int> columns;
+    } squares[] = {{10, {10, 26, 43, 60, 76, 92, 109}}, {162, {162, 178, 195, 212, 228, 244, 261}}};
+    for (const auto& square : squares) {
+        Framebuffer fb = blank();
+        for (int i = 0; i <= 6; ++i) fb.drawLine(square.origin + i * 16.5, 15, square.origin + i * 16.5, 111, 15);
+        EXPECT_EQ(columnsWith(fb, 60, 15), square.columns) << "origin " << square.origin;
+        // Both end points are drawn, nothing beyond them.
+        EXPECT_EQ(columnsWith(fb, 15, 15), square.columns);
+        EXPECT_EQ(columnsWith(fb, 111, 15), square.columns);
+        EXPECT_TRUE(columnsWith(fb, 14, 15).empty());
+        EXPECT_TRUE(columnsWith(fb, 112, 15).empty());
+    }
+}
+
+TEST(Lines, HorizontalAndVerticalIncludeBothEndsInEitherDirection) {
+    Framebuffer a = blank(), b = blank();
+    a.drawLine(5, 7, 20, 7, 3);
+    b.drawLine(20, 7, 5, 7, 3);
+    a.drawLine(30, 40, 30, 10, 4);
+    b.drawLine(30, 10, 30, 40, 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(a.data(), a.data() + W * H),
+              std::vector<std::uint8_t>(b.data(), b.data() + W * H));
+    EXPECT_EQ(countColour(a, 3), 16);
+    EXPECT_EQ(countColour(a, 4), 31);
+    EXPECT_EQ(a.pixel(5, 7), 3);
+    EXPECT_EQ(a.pixel(20, 7), 3);
+    EXPECT_EQ(a.pixel(30, 10), 4);
+    EXPECT_EQ(a.pixel(30, 40), 4);
+}
+
+TEST(Lines, SlantedLineIsConnectedWithOnePixelPerStepOfTheLongAxis) {
+    const struct {
+        int x1, y1, x2, y2;
+    } cases[] = {{0, 0, 10, 3}, {10, 3, 0, 0}, {50, 50, 47, 80}, {100, 10, 60, 30}, {5, 5, 25, 25}};
+    for (const auto& c : cases) {
+        Framebuffer fb = blank();
+        fb.drawLine(c.x1, c.y1, c.x2, c.y2, 9);
+        const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+        EXPECT_EQ(countColour(fb, 9), steps + 1);
+        EXPECT_EQ(fb.pixel(c.x1, c.y1), 9);
+        EXPECT_EQ(fb.pixel(c.x2, c.y2), 9);
+        // Every drawn pixel lies within half a pixel of the ideal line.
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) {
+                if (fb.pixel(x, y) != 9) continue;
+                const double dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+                const double distance = std::fabs(dy * (x - c.x1) - dx * (y - c.y1)) / std::hypot(dx, dy);
+                EXPECT_LE(distance, 0.75) << x << "," << y;
+            }
+    }
+}
+
+TEST(Lines, OffScreenPixelsAreSkippedAndTheRestDrawn) {
+    Framebuffer fb = blank();
+    fb.drawLine(-50, 100, 700, 100, 2);
+    fb.drawLine(320, -10, 320, 1000, 2);
+    fb.drawLine(-100, -100, 50, 50, 2);        // slanted, enters at the corner
+    fb.drawLine(700, 10, 900, 400, 2);         // wholly off: nothing
+    fb.drawLine(1e300, 0, -1e300, 0, 2);       // absurd values neither crash nor hang
+    fb.drawLine(NAN, 0, 10, 10, 2);            // nor does NaN
+    EXPECT_EQ(columnsWith(fb, 100, 2).size(), static_cast<std::size_t>(W));
+    int column320 = 0;
+    for (int y = 0; y < H; ++y) column320 += fb.pixel(320, y) == 2;
+    EXPECT_EQ(column320, H);
+    EXPECT_EQ(fb.pixel(0, 0), 2);
+    EXPECT_EQ(fb.pixel(50, 50), 2);
+    EXPECT_EQ(fb.pixel(639, 10), 0);
+}
+
+TEST(Lines, ColourAboveFifteenActsAsFifteen) {
+    Framebuffer fb = blank();
+    fb.drawLine(0, 0, 9, 0, 20);
+    fb.drawBox(0, 5, 9, 9, 255);
+    EXPECT_EQ(countColour(fb, 15), 10 + 2 * 10 + 2 * 3);
+    fb.setColour(99);
+    EXPECT_EQ(fb.colour(), 15);
+    fb.drawLine(0, 20, 3, 20);  // no colour: the current one
+    EXPECT_EQ(fb.pixel(3, 20), 15);
+}
+
+TEST(Boxes, OutlineWithRoundedCornersInAnyCornerOrder) {
+    for (const auto& corners : {std::vector<double>{10.5, 20, 26.5, 36}, std::vector<double>{26.5, 36, 10.5, 20}}) {
+        Framebuffer fb = blank();
+        fb.drawBox(corners[0], corners[1], corners[2], corners[3], 7);
+        // 10.5 -> 10 and 26.5 -> 26: a 17 x 17 outline.
+        EXPECT_EQ(countColour(fb, 7), 4 * 16);
+        for (int i = 10; i <= 26; ++i) {
+            EXPECT_EQ(fb.pixel(i, 20), 7);
+            EXPECT_EQ(fb.pixel(i, 36), 7);
+            EXPECT_EQ(fb.pixel(10, i + 10), 7);
+            EXPECT_EQ(fb.pixel(26, i + 10), 7);
+        }
+        EXPECT_EQ(fb.pixel(18, 28), 0);
+    }
+}
+
+TEST(FloodFill, FillsInsideAWhiteBoxWithBorderTwentyAndStopsAtTheLines) {
+    Framebuffer fb = blank();
+    fb.drawBox(10, 15, 26, 31, 15);
+    fb.drawBox(26, 15, 43, 31, 15);  // the neighbour cell shares a line
+    fb.floodFill(18, 23, 2, 20);
+    EXPECT_EQ(countColour(fb, 2), 15 * 15);
+    EXPECT_EQ(fb.pixel(11, 16), 2);
+    EXPECT_EQ(fb.pixel(25, 30), 2);
+    EXPECT_EQ(fb.pixel(10, 23), 15);
+    EXPECT_EQ(fb.pixel(30, 23), 0);  // the neighbour stays empty
+    EXPECT_EQ(fb.pixel(5, 5), 0);
+}
+
+TEST(FloodFill, WalksThroughPixelsThatAlreadyHaveTheFillColour) {
+    // A red stripe splits the box but is no border: both halves fill.
+    Framebuffer fb = blank();
+    fb.drawBox(0, 0, 40, 20, 15);
+    fb.drawLine(20, 1, 20, 19, 4);
+    fb.floodFill(5, 5, 4, 15);
+    EXPECT_EQ(fb.pixel(35, 10), 4);
+    EXPECT_EQ(countColour(fb, 4), 39 * 19);
+}
+
+TEST(FloodFill, FourConnectedDoesNotLeakThroughADiagonal) {
+    Framebuffer fb = blank();
+    fb.drawBox(0, 0, 30, 30, 15);
+    fb.drawLine(0, 0, 30, 30, 15);  // a staircase of border pixels
+    fb.floodFill(20, 5, 6, 15);
+    EXPECT_EQ(fb.pixel(28, 1), 6);
+    EXPECT_EQ(fb.pixel(5, 20), 0);
+    EXPECT_EQ(countColour(fb, 6), 29 * 28 / 2);
+}
+
+TEST(FloodFill, NothingWhenStartIsOffScreenOrOnTheBorderColour) {
+    Framebuffer fb = blank();
+    fb.drawBox(0, 0, 30, 30, 15);
+    fb.clearChanged();
+    fb.floodFill(0, 10, 4, 15);      // on the border
+    fb.floodFill(-1, 10, 4, 15);     // off the left
+    fb.floodFill(640, 10, 4, 15);    // off the right
+    fb.floodFill(639.5, 10, 4, 15);  // rounds to 640: off
+    fb.floodFill(10, 480, 4, 15);
+    fb.floodFill(NAN, 10, 4, 15);
+    EXPECT_EQ(countColour(fb, 4), 0);
+    EXPECT_FALSE(fb.changed());
+}
+
+TEST(FloodFill, WholeScreenWithoutABorderFillsEveryPixel) {
+    Framebuffer fb = blank();
+    fb.printText("abc", false);  // other colours do not stop it
+    fb.floodFill(320, 240, 9, 1);
+    EXPECT_EQ(countColour(fb, 9), W * H);
+    EXPECT_EQ(fb.changedArea(), (PixelRect{0, 0, W, H}));
+}
+
+TEST(Text, CharacterPaintsItsWholeCellOverGridLinesAndFill) {
+    Framebuffer fb = blank();
+    fb.floodFill(0, 0, 2, 15);            // green everywhere
+    fb.drawLine(0, 40, 639, 40, 15);      // a grid line through text row 3
+    fb.setColour(14);
+    fb.locate(3, 5);
+    fb.printText("A", false);
+    EXPECT_TRUE(cellShows(fb, 3, 5, 'A', 14));
+    // The line survives outside the cell, the fill around it.
+    EXPECT_EQ(fb.pixel(31, 40), 15);
+    EXPECT_EQ(fb.pixel(40, 40), 15);
+    EXPECT_EQ(fb.pixel(31, 33), 2);
+    EXPECT_EQ(fb.pixel(36, 31), 2);
+    EXPECT_EQ(fb.pixel(36, 48), 2);
+    EXPECT_EQ(fb.cursorRow(), 3);
+    EXPECT_EQ(fb.cursorColumn(), 6);
+}
+
+TEST(Text, FontIsCodePage437WithTheUpArrowAt24) {
+    // The arrow's head is at the top, its stem below; a shifted table (wrong
+    // header size when embedding) would fail these.
+    EXPECT_EQ(kGlyphs8x16[24 * 16 + 2], 0x18);
+    EXPECT_EQ(kGlyphs8x16[24 * 16 + 4], 0x7E);
+    EXPECT_EQ(kGlyphs8x16[24 * 16 + 10], 0x18);
+    for (int r = 0; r < 16; ++r) EXPECT_EQ(kGlyphs8x16[32 * 16 + r], 0) << "space row " << r;
+    Framebuffer fb = blank();
+    fb.printText(std::string("\x18\xDB", 2), false);  // high bytes are characters too
+    EXPECT_TRUE(cellShows(fb, 1, 1, 24, 15));
+    EXPECT_TRUE(cellShows(fb, 1, 2, 0xDB, 15));
+    EXPECT_EQ(fb.pixel(12, 8), 15);  // 219 is the full block
+}
+
+TEST(Text, Column81WrapsTheNextCharacterToColumnOneOfTheNextRow) {
+    Framebuffer fb = blank();
+    fb.locate(5, 79);
+    fb.printText("ab", false);
+    EXPECT_EQ(fb.cursorRow(), 5);
+    EXPECT_EQ(fb.cursorColumn(), 81);  // the row is full, no move yet
+    fb.printText("c", false);
+    EXPECT_TRUE(cellShows(fb, 5, 80, 'b', 15));
+    EXPECT_TRUE(cellShows(fb, 6, 1, 'c', 15));
+    EXPECT_EQ(fb.cursorRow(), 6);
+    EXPECT_EQ(fb.cursorColumn(), 2);
+
+    // A line end from a full row goes to the next row, not one further.
+    fb.locate(10, 80);
+    fb.printText("x", true);
+    EXPECT_EQ(fb.cursorRow(), 11);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+}
+
+TEST(Text, LineEndMovesTheCursorAndPaintsNothing) {
+    Framebuffer fb = blank();
+    fb.locate(22, 40);
+    fb.printText("right", false);
+    fb.locate(22, 1);
+    fb.printText("left", true);
+    EXPECT_TRUE(cellShows(fb, 22, 40, 'r', 15));
+    EXPECT_EQ(fb.cursorRow(), 23);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+}
+
+TEST(Text, LineEndOnRow28MovesNoPixel) {
+    Framebuffer fb = blank();
+    fb.locate(1, 1);
+    fb.printText("top", false);
+    fb.locate(28, 1);
+    fb.printText("row 28", false);
+    const std::vector<std::uint8_t> before(fb.data(), fb.data() + W * H);
+    fb.printText("", true);
+    EXPECT_EQ(std::vector<std::uint8_t>(fb.data(), fb.data() + W * H), before);
+    EXPECT_EQ(fb.cursorRow(), 29);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+}
+
+TEST(Text, LineEndOnRows29And30ScrollsRowsOneTo29) {
+    for (const int row : {29, 30}) {
+        Framebuffer fb = blank();
+        for (int r = 1; r <= 30; ++r) {
+            fb.locate(r, r);
+            fb.printText(std::string(1, static_cast<char>('A' + (r - 1) % 26)), false);
+        }
+        fb.clearChanged();
+        fb.locate(row, 50);
+        fb.printText("", true);
+        // Row 2's letter is on row 1 now, row 29's on row 28; row 29 is empty
+        // and row 30 untouched.
+        EXPECT_TRUE(cellShows(fb, 1, 2, 'B', 15)) << row;
+        EXPECT_TRUE(cellShows(fb, 28, 29, static_cast<unsigned char>('A' + 28 % 26), 15)) << row;
+        EXPECT_TRUE(cellShows(fb, 30, 30, static_cast<unsigned char>('A' + 29 % 26), 15)) << row;
+        for (int y = 28 * 16; y < 29 * 16; ++y) EXPECT_TRUE(columnsWith(fb, y, 15).empty()) << row;
+        EXPECT_TRUE(cellShows(fb, 1, 1, ' ', 15));  // row 1's 'A' scrolled away
+        EXPECT_EQ(fb.cursorRow(), 29);
+        EXPECT_EQ(fb.cursorColumn(), 1);
+        EXPECT_EQ(fb.changedArea(), (PixelRect{0, 0, W, 29 * 16}));
+    }
+}
+
+TEST(Text, WrapOnTheLastRowScrollsLikeALineEnd) {
+    Framebuffer fb = blank();
+    fb.locate(30, 80);
+    fb.printText("yz", false);
+    EXPECT_TRUE(cellShows(fb, 30, 80, 'y', 15));
+    EXPECT_TRUE(cellShows(fb, 29, 1, 'z', 15));
+    EXPECT_EQ(fb.cursorRow(), 29);
+    EXPECT_EQ(fb.cursorColumn(), 2);
+}
+
+TEST(Text, ClearAndLocate) {
+    Framebuffer fb = blank();
+    fb.printText("hello", false);
+    fb.setColour(4);
+    fb.clear();
+    EXPECT_EQ(countColour(fb, 0), W * H);
+    EXPECT_EQ(fb.cursorRow(), 1);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+    EXPECT_EQ(fb.colour(), 4);  // clearing keeps the colour
+    fb.locate(0, 0);
+    EXPECT_EQ(fb.cursorRow(), 1);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+    fb.locate(99, 99);
+    EXPECT_EQ(fb.cursorRow(), 30);
+    EXPECT_EQ(fb.cursorColumn(), 80);
+}
+
+TEST(NumberFormat, WholeNumbersAndReals) {
+    const struct {
+        int value;
+        const char* text;
+    } ints[] = {{5, " 5 "}, {-3, "-3 "}, {0, " 0 "}, {100, " 100 "}, {216, " 216 "},
+                {32767, " 32767 "}, {-32768, "-32768 "}, {INT32_MIN, "-2147483648 "}};
+    for (const auto& c : ints) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+
+    const struct {
+        double value;
+        const char* text;
+    } reals[] = {{1.0, " 1 "},           {-3.0, "-3 "},          {1.5, " 1.5 "},
+                 {-2.25, "-2.25 "},      {0.5, " .5 "},          {-0.5, "-.5 "},
+                 {0.1 + 0.2, " .3 "},    {3.14159265, " 3.141593 "}, {1234567.0, " 1234567 "},
+                 {43200.5, " 43200.5 "}, {86399.95, " 86399.95 "}, {12345678.0, " 1.234568E+07 "},
+                 {1e7, " 1E+07 "},       {0.00001, " 1E-05 "},   {-0.0, " 0 "},
+                 {0.0, " 0 "},           {100.0, " 100 "}};
+    for (const auto& c : reals) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, PrintNumberUsesTheFormatAndTheLineEnd) {
+    Framebuffer fb = blank();
+    fb.locate(24, 10);
+    fb.printNumber(-7, false);
+    fb.printNumber(2.5, true);
+    EXPECT_TRUE(cellShows(fb, 24, 10, '-', 15));
+    EXPECT_TRUE(cellShows(fb, 24, 11, '7', 15));
+    EXPECT_TRUE(cellShows(fb, 24, 12, ' ', 15));
+    EXPECT_TRUE(cellShows(fb, 24, 14, '2', 15));
+    EXPECT_TRUE(cellShows(fb, 24, 16, '5', 15));
+    EXPECT_EQ(fb.cursorRow(), 25);
+    EXPECT_EQ(fb.cursorColumn(), 1);
+}
+
+TEST(ChangeTracking, AreaIsTheUnionOfWhatWasDrawn) {
+    Framebuffer fb;
+    EXPECT_TRUE(fb.changed());  // a fresh screen has never been shown
+    fb.clearChanged();
+    fb.setColour(3);
+    fb.locate(10, 10);
+    EXPECT_FALSE(fb.changed());
+    fb.printText("a", false);
+    EXPECT_EQ(fb.changedArea(), (PixelRect{72, 144, 80, 160}));
+    fb.drawLine(100, 5, 100, 9, 1);
+    EXPECT_EQ(fb.changedArea(), (PixelRect{72, 5, 101, 160}));
+    fb.clearChanged();
+    fb.drawLine(-5, 470, 2000, 470, 1);
+    EXPECT_EQ(fb.changedArea(), (PixelRect{0, 470, W, 471}));
+    fb.clearChanged();
+    fb.drawLine(-5, -5, -1, -1, 1);  // nothing on the screen
+    EXPECT_FALSE(fb.changed());
+    fb.drawBox(0, 0, 30, 30, 15);
+    fb.clearChanged();
+    fb.floodFill(5, 5, 4, 15);
+    EXPECT_EQ(fb.changedArea(), (PixelRect{1, 1, 30, 30}));
+}
+
+TEST(ChangeTracking, CopyAreaTakesOnlyThatArea) {
+    Framebuffer source = blank(), shown = blank();
+    source.drawLine(0, 0, 639, 0, 5);
+    source.drawLine(0, 479, 639, 479, 6);
+    shown.copyArea(source, {0, 0, 10, 1});
+    EXPECT_EQ(countColour(shown, 5), 10);
+    EXPECT_EQ(countColour(shown, 6), 0);
+    shown.copyArea(source, {-100, -100, 10000, 10000});  // clipped to the screen
+    EXPECT_EQ(countColour(shown, 6), W);
+}
+
+}  // namespace
+}  // namespace vexa
