@@ -2,6 +2,9 @@
 // Glyph matching for reading the screen.
 #include "flow/tests/screen_text.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/font.h"
 #include "screen/board.h"
 
@@ -9,16 +12,24 @@ namespace vexa::testing {
 
 namespace {
 
-bool cellMatches(const Framebuffer& screen, int row, int column, int ch, int pixelRows) {
+// The ink of a text cell as glyph bytes: one per pixel row, bit 7 leftmost.
+std::array<std::uint8_t, 16> cellInk(const Framebuffer& screen, int row, int column) {
+    std::array<std::uint8_t, 16> ink{};
     const int x0 = (column - 1) * Framebuffer::kCellWidth;
     const int y0 = (row - 1) * Framebuffer::kCellHeight;
-    for (int y = 0; y < pixelRows; ++y) {
-        const int bits = kGlyphs8x16[static_cast<std::size_t>(ch * 16 + y)];
+    for (int y = 0; y < Framebuffer::kCellHeight; ++y) {
+        int bits = 0;
         for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
-            const bool glyphInk = (bits >> (7 - x)) & 1;
-            const bool screenInk = screen.pixel(x0 + x, y0 + y) != 0;
-            if (glyphInk != screenInk) return false;
+            bits = (bits << 1) | (screen.pixel(x0 + x, y0 + y) != 0 ? 1 : 0);
         }
+        ink[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(bits);
+    }
+    return ink;
+}
+
+bool glyphMatches(const std::array<std::uint8_t, 16>& ink, int ch, int pixelRows) {
+    for (int y = 0; y < pixelRows; ++y) {
+        if (kGlyphs8x16[static_cast<std::size_t>(ch * 16 + y)] != ink[static_cast<std::size_t>(y)]) return false;
     }
     return true;
 }
@@ -28,13 +39,14 @@ bool cellMatches(const Framebuffer& screen, int row, int column, int ch, int pix
 std::string textAt(const Framebuffer& screen, int row, int column, int length, int pixelRows) {
     std::string text;
     for (int k = 0; k < length; ++k) {
+        const auto ink = cellInk(screen, row, column + k);
         char found = '?';
         // Space first, so blank cells read as spaces and not as character 0.
-        if (cellMatches(screen, row, column + k, ' ', pixelRows)) {
+        if (glyphMatches(ink, ' ', pixelRows)) {
             found = ' ';
         } else {
             for (int ch = 1; ch < 256; ++ch) {
-                if (cellMatches(screen, row, column + k, ch, pixelRows)) {
+                if (glyphMatches(ink, ch, pixelRows)) {
                     found = static_cast<char>(ch);
                     break;
                 }
