@@ -29,6 +29,8 @@ inline constexpr int kPlayers = 2;
 struct Board {
     std::array<std::int16_t, kSquares * kLineCells * kLineCells> cells{};
 
+    bool operator==(const Board&) const = default;
+
     std::int16_t& operator()(int square, int row, int column) {
         return cells[index(square, row, column)];
     }
@@ -51,6 +53,8 @@ struct Board {
 struct LineStatusTable {
     std::array<std::int16_t, kPlayers * kPlaySquares * kLineCells> entries{};
 
+    bool operator==(const LineStatusTable&) const = default;
+
     std::int16_t& operator()(int player, int square, int line) {
         return entries[index(player, square, line)];
     }
@@ -72,6 +76,8 @@ inline constexpr int kBank = 3;
 // Score 1 is player 1's, 2 player 2's, 3 the bank's (the third man).
 struct ScoreTable {
     std::array<std::int16_t, 3> scores{};
+
+    bool operator==(const ScoreTable&) const = default;
 
     std::int16_t& operator()(int index) { return scores[slot(index)]; }
     std::int16_t operator()(int index) const { return scores[slot(index)]; }
@@ -97,6 +103,8 @@ struct GameState {
     std::int16_t walkColumn = 0;
     // The key each player confirms his choice with; index 0 is unused.
     std::array<char, kPlayers + 1> confirmKey{};
+
+    bool operator==(const GameState&) const = default;
 };
 
 struct CellPosition {

@@ -52,7 +52,7 @@ std::vector<int> frequenciesOf(const std::vector<TonePart>& parts) {
     return frequencies;
 }
 
-std::vector<int> frequenciesOf(const std::vector<std::string>& music) {
+std::vector<int> tuneFrequencies(const std::vector<std::string>& music) {
     HeadlessConsole reference;
     for (const std::string& tune : music) reference.console.playMusic(tune);
     return frequenciesOf(reference.backend.tones());

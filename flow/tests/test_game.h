@@ -81,8 +81,8 @@ inline constexpr const char* kTab = "\t";
 inline constexpr const char* kEscape = "\x1b";
 inline constexpr const char* kSpace = " ";
 
-// The tone parts that `music` alone gives, for comparing cues.
-std::vector<int> frequenciesOf(const std::vector<std::string>& music);
+// The pitches of the notes in tone parts, and those that `music` alone gives.
+std::vector<int> tuneFrequencies(const std::vector<std::string>& music);
 std::vector<int> frequenciesOf(const std::vector<TonePart>& parts);
 
 }  // namespace vexa::testing

@@ -67,7 +67,7 @@ TEST_P(RowCheckTest, CountsAndBlocksTheRowForPlayer2WhoeverMoved) {
         EXPECT_TRUE(testing::cellOutlineIntact(game.console.screen(), 5, 2, col)) << "column " << col;
     }
     EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)),
-              c.blocks ? testing::frequenciesOf({kRowBlockedCue}) : std::vector<int>{});
+              c.blocks ? testing::tuneFrequencies({kRowBlockedCue}) : std::vector<int>{});
     // The column through the move was counted after the row check: a blocked
     // row leaves the moved cell red, which the column counts as 10.
     EXPECT_EQ(s.lineStatus(1, 5, 1), c.blocks ? 10 : 1);
@@ -111,7 +111,7 @@ TEST(PillarCheck, BlocksInEverySquareForTheBankAndRewritesNoLineStatus) {
     }
     EXPECT_EQ(game.state.lineStatus(2, 3, 4), 7);
     EXPECT_EQ(game.state.lineStatus(1, 3, 1), 9);
-    EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)), testing::frequenciesOf({kPillarBlockedCue}));
+    EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)), testing::tuneFrequencies({kPillarBlockedCue}));
 }
 
 TEST(LineChecks, OneMoveBlocksRowColumnAndPillarInThatOrder) {
@@ -130,7 +130,7 @@ TEST(LineChecks, OneMoveBlocksRowColumnAndPillarInThatOrder) {
 
     const GameState& s = game.state;
     EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)),
-              testing::frequenciesOf({kRowBlockedCue, kColumnBlockedCue, kPillarBlockedCue}));
+              testing::tuneFrequencies({kRowBlockedCue, kColumnBlockedCue, kPillarBlockedCue}));
     EXPECT_EQ(s.scores(1), 6);
     EXPECT_EQ(s.scores(2), 6);
     EXPECT_EQ(s.scores(kBank), 6);

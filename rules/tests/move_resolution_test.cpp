@@ -124,7 +124,7 @@ TEST(SavePoint, CueSoundsBeforeTheBalanceChangesAndHoldsUntilItsLastNote) {
         const std::vector<TonePart> cue(game.backend.tones().begin() + static_cast<long>(tonesBefore),
                                         game.backend.tones().end());
         EXPECT_EQ(testing::frequenciesOf(cue),
-                  testing::frequenciesOf({player == 1 ? "o3l16co2ba" : "o2l16co1ba"}));
+                  testing::tuneFrequencies({player == 1 ? "o3l16co2ba" : "o2l16co1ba"}));
         // The picture presented while the cue held shows no digit yet; the
         // digit came once only the cue's last note was still to begin.
         const CellPosition cell = savingsCellOf(player, 3, 5);

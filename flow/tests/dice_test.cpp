@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The roll with its rolling display, the doubles rule and the choice loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/dice.h"
+#include "flow/tests/board_picture.h"
+#include "flow/tests/screen_text.h"
+#include "flow/tests/test_game.h"
+#include "screen/board.h"
+
+namespace vexa {
+namespace {
+
+using testing::kReturn;
+using testing::kTab;
+using testing::TestGame;
+
+TEST(DieFromUnit, UsesTheSinglePrecisionFactor) {
+    const double f = static_cast<double>(5.999f);
+    EXPECT_EQ(dieFromUnit(0.0), 1);
+    EXPECT_EQ(dieFromUnit(0.5), 3);
+    EXPECT_EQ(dieFromUnit(std::nextafter(1.0, 0.0)), 6);
+    // Just above 5 / 5.999f: a six. With the double 5.999 it would be a five.
+    EXPECT_EQ(dieFromUnit(std::nextafter(5.0 / f, 1.0)), 6);
+    EXPECT_EQ(dieFromUnit(std::nextafter(5.0 / f, 0.0)), 5);
+    for (int face = 1; face <= 6; ++face) EXPECT_EQ(dieFromUnit(HeadlessBackend::unitForDie(face)), face);
+}
+
+
+std::string diceLine(int a, int b) {
+    return "  Teerlingen    :        " + std::to_string(a) + "  -  " + std::to_string(b) + " ";
+}
+
+TEST(RollDice, EveryFrameShowsBothDiceOneFurtherAndTheLastShownAreTheDice) {
+    for (double start : {43200.0, 86399.6 /* midnight falls inside the roll */}) {
+        TestGame game(start);
+        game.start();
+        game.state.currentPlayer = 1;
+        struct {
+            std::vector<std::string> diceLines;
+            std::vector<PitCycles> times;
+        } watch;
+        game.watched.watch([&watch](const Framebuffer& picture, PitCycles now) {
+            watch.diceLines.push_back(testing::textAt(picture, 26, 1, 33));
+            watch.times.push_back(now);
+        });
+        game.drawDice(2, 6);
+        const PitCycles t0 = game.backend.now();
+
+        rollDice(game.console, game.state);
+
+        ASSERT_GE(watch.diceLines.size(), 2u);
+        int a = 2;
+        int b = 6;
+        for (std::size_t i = 0; i < watch.diceLines.size(); ++i) {
+            a = a % 6 + 1;
+            b = b % 6 + 1;
+            ASSERT_EQ(watch.diceLines[i], diceLine(a, b)) << "pass " << i;
+            // One printed pass per display refresh: no pass is skipped, none waits longer.
+            if (i > 0) {
+                EXPECT_LE(watch.times[i] - watch.times[i - 1], kPitHz / 60 + 1);
+            }
+        }
+        EXPECT_EQ(game.state.firstDie, a);
+        EXPECT_EQ(game.state.secondDie, b);
+        const double seconds = cyclesToSeconds(game.backend.now() - t0);
+        EXPECT_GE(seconds, 1.0);
+        EXPECT_LT(seconds, 1.1);
+        EXPECT_EQ(game.console.screen().colour(), 15);
+    }
+}
+
+TEST(DoublesRule, ADoubleGivesAnExtraTurnAPointAndItsCue) {
+    struct Case {
+        int player, first, second;
+        const char* cue;
+        bool doubled;
+    };
+    const Case cases[] = {
+        {1, 4, 4, kDoubleCuePlayer1, true},
+        {2, 1, 1, kDoubleCuePlayer2, true},
+        {1, 2, 5, kPlainCuePlayer1, false},
+        {2, 6, 3, kPlainCuePlayer2, false},
+    };
+    for (const Case& c : cases) {
+        TestGame game;
+        game.start();
+        GameState& s = game.state;
+        s.currentPlayer = static_cast<std::int16_t>(c.player);
+        s.extraTurn = c.doubled ? 0 : 1;  // every roll sets it afresh
+        s.firstDie = static_cast<std::int16_t>(c.first);
+        s.secondDie = static_cast<std::int16_t>(c.second);
+
+        applyDoublesRule(game.console, s);
+
+        EXPECT_EQ(s.squareDie, c.first);
+        EXPECT_EQ(s.lineDie, c.second);
+        EXPECT_EQ(s.extraTurn, c.doubled ? 1 : 0);
+        EXPECT_EQ(s.scores(c.player), c.doubled ? 1 : 0);
+        EXPECT_EQ(s.scores(otherPlayer(c.player)), 0);
+        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({c.cue}));
+    }
+}
+
+// Where a player's mark stands on the screen for an assignment.
+testing::ShownMark markFor(int player, int squareDie, int lineDie) {
+    const SquareGeometry& g = kSquareGeometry[squareDie];
+    if (player == 1) return {g.textRow + 6, g.textColumn + 2 * (lineDie - 1), 24, 14};
+    return {g.textRow + lineDie - 1, g.textColumn - 2, '>', 14};
+}
+
+struct ChoiceStep {
+    int squareDie, lineDie;  // what the screen must show while waiting
+    std::string key;         // then pressed
+};
+
+// Plays a choice key by key, checking the dice line and the mark at each wait.
+void playChoice(TestGame& game, int player, int first, int second, const std::vector<ChoiceStep>& steps) {
+    game.start();
+    game.state.currentPlayer = static_cast<std::int16_t>(player);
+    std::size_t next = 0;
+    game.playBy([&](TestGame& g) {
+        EXPECT_LT(next, steps.size()) << "the choice waited once more than expected";
+        if (next >= steps.size()) return std::string(kReturn);
+        const ChoiceStep& step = steps[next++];
+        EXPECT_EQ(g.shownDice(), std::pair(step.squareDie, step.lineDie)) << "wait " << next;
+        EXPECT_EQ(testing::checkBoardPicture(g.screen(), g.state, markFor(player, step.squareDie, step.lineDie)),
+                  "")
+            << "wait " << next;
+        return step.key;
+    });
+    game.state.firstDie = static_cast<std::int16_t>(first);
+    game.state.secondDie = static_cast<std::int16_t>(second);
+    game.state.squareDie = game.state.firstDie;
+    game.state.lineDie = game.state.secondDie;
+    chooseAssignment(game.console, game.state);
+    EXPECT_EQ(next, steps.size());
+    // The mark is gone once the choice is made.
+    EXPECT_EQ(testing::checkBoardPicture(game.console.screen(), game.state), "");
+}
+
+TEST(ChooseAssignment, Player1TogglesWithAnyOtherKeyAndConfirmsWithReturn) {
+    TestGame game;
+    playChoice(game, 1, 2, 5,
+               {{2, 5, "x"}, {5, 2, kTab}, {2, 5, std::string{'\0'} + "H"}, {5, 2, kReturn}});
+    EXPECT_EQ(game.state.squareDie, 5);
+    EXPECT_EQ(game.state.lineDie, 2);
+    EXPECT_EQ(game.state.walkRow, 6);  // his column, from the bottom row
+    EXPECT_EQ(game.state.walkColumn, 2);
+}
+
+TEST(ChooseAssignment, Player2ConfirmsWithTabAndReturnTogglesForHim) {
+    TestGame game;
+    playChoice(game, 2, 3, 4, {{3, 4, kReturn}, {4, 3, "a"}, {3, 4, kTab}});
+    EXPECT_EQ(game.state.squareDie, 3);
+    EXPECT_EQ(game.state.lineDie, 4);
+    EXPECT_EQ(game.state.walkRow, 4);  // his row, from the left column
+    EXPECT_EQ(game.state.walkColumn, 1);
+}
+
+TEST(ChooseAssignment, ADoubleCannotBeToggled) {
+    TestGame game;
+    playChoice(game, 1, 6, 6, {{6, 6, "x"}, {6, 6, kTab}, {6, 6, kReturn}});
+    EXPECT_EQ(game.state.squareDie, 6);
+    EXPECT_EQ(game.state.lineDie, 6);
+}
+
+TEST(ChooseAssignment, MarksBesideSquare1AvoidItsNumber) {
+    // Player 1 under column c at text row 8, column 1 + 2c; player 2 beside
+    // row r at text row 1 + r, column 1; the number "1" stays at row 8, column 1.
+    for (int line = 1; line <= 6; ++line) {
+        EXPECT_EQ(markFor(1, 1, line).textRow, 8);
+        EXPECT_EQ(markFor(1, 1, line).textColumn, 1 + 2 * line);
+        EXPECT_EQ(markFor(2, 1, line).textRow, 1 + line);
+        EXPECT_EQ(markFor(2, 1, line).textColumn, 1);
+    }
+    TestGame game;
+    playChoice(game, 2, 1, 6, {{1, 6, kReturn}, {6, 1, kReturn}, {1, 6, kTab}});
+}
+
+}  // namespace
+}  // namespace vexa
