@@ -3,6 +3,7 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,14 +107,31 @@ void Framebuffer::locate(int row, int column) {
     column_ = std::clamp(column, 1, kColumns);
 }
 
+namespace {
+
+// For each glyph row byte, its 8 pixels as 0x00/0xFF bytes, leftmost first:
+// a cell row is then one AND and one 8-byte store.
+constexpr std::array<std::uint64_t, 256> makeRowMasks() {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned c = 0; c < 8; ++c)
+            if (bits & (0x80u >> c)) masks[bits] |= std::uint64_t{0xFF} << (8 * c);
+    return masks;
+}
+constexpr std::array<std::uint64_t, 256> kRowMasks = makeRowMasks();
+static_assert(std::endian::native == std::endian::little, "row masks are laid out for little-endian stores");
+
+}  // namespace
+
 void Framebuffer::paintChar(unsigned char ch) {
     const int x0 = (column_ - 1) * kCellWidth;
     const int y0 = (row_ - 1) * kCellHeight;
-    const auto ink = static_cast<std::uint8_t>(colour_);
+    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
+    const std::uint8_t* glyph = &kGlyphs8x16[static_cast<std::size_t>(ch) * 16];
+    std::uint8_t* cell = &pixels_[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(x0)];
     for (int r = 0; r < kCellHeight; ++r) {
-        const unsigned bits = kGlyphs8x16[static_cast<std::size_t>(ch) * 16 + static_cast<std::size_t>(r)];
-        std::uint8_t* line = &pixels_[static_cast<std::size_t>(y0 + r) * kWidth + static_cast<std::size_t>(x0)];
-        for (int c = 0; c < kCellWidth; ++c) line[c] = (bits & (0x80u >> c)) ? ink : 0;
+        const std::uint64_t row = kRowMasks[glyph[r]] & ink;
+        std::memcpy(cell + static_cast<std::size_t>(r) * kWidth, &row, sizeof row);
     }
     touch(x0, y0, x0 + kCellWidth, y0 + kCellHeight);
 }
@@ -235,36 +253,49 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
 
     // Reachability is decided by the border colour alone, so pixels that
     // already have the fill colour are walked through too: a visited mark
-    // per pixel, and a work list that holds each pixel at most once. Both
-    // are kept between calls so a fill allocates nothing after the first.
+    // per pixel. A span fill: each seed grows to its whole run on its row,
+    // then seeds the runs above and below. Every span is filled once, so a
+    // pixel is seeded at most twice (from above and from below) and the work
+    // list has a fixed size. Both lists are kept between calls so a fill
+    // allocates nothing after the first, and only the filled area's marks
+    // are cleared afterwards.
     constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
     thread_local std::vector<std::uint8_t> visited(kPixels);
-    thread_local std::vector<std::uint32_t> work(kPixels);
-    std::fill(visited.begin(), visited.end(), std::uint8_t{0});
+    thread_local std::vector<std::uint32_t> seeds(2 * kPixels + 1);
+    auto open = [&](std::size_t index) { return !visited[index] && pixels_[index] != border; };
 
     int minX = static_cast<int>(sx), maxX = minX, minY = static_cast<int>(sy), maxY = minY;
     std::size_t top = 0;
-    work[top++] = static_cast<std::uint32_t>(start);
-    visited[start] = 1;
-    auto visit = [&](std::size_t index) {
-        if (!visited[index] && pixels_[index] != border) {
-            visited[index] = 1;
-            work[top++] = static_cast<std::uint32_t>(index);
+    seeds[top++] = static_cast<std::uint32_t>(start);
+    auto seedRow = [&](int row, int left, int right) {
+        const std::size_t base = static_cast<std::size_t>(row) * kWidth;
+        bool inRun = false;
+        for (std::size_t i = base + static_cast<std::size_t>(left); i <= base + static_cast<std::size_t>(right); ++i) {
+            const bool o = open(i);
+            if (o && !inRun) seeds[top++] = static_cast<std::uint32_t>(i);
+            inRun = o;
         }
     };
     while (top > 0) {
-        const std::size_t index = work[--top];
-        pixels_[index] = fill;
-        const int px = static_cast<int>(index % kWidth);
-        const int py = static_cast<int>(index / kWidth);
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-        if (px > 0) visit(index - 1);
-        if (px < kWidth - 1) visit(index + 1);
-        if (py > 0) visit(index - kWidth);
-        if (py < kHeight - 1) visit(index + kWidth);
+        const std::size_t seed = seeds[--top];
+        if (!open(seed)) continue;
+        const int row = static_cast<int>(seed / kWidth);
+        const std::size_t base = static_cast<std::size_t>(row) * kWidth;
+        int left = static_cast<int>(seed % kWidth), right = left;
+        while (left > 0 && open(base + static_cast<std::size_t>(left - 1))) --left;
+        while (right < kWidth - 1 && open(base + static_cast<std::size_t>(right + 1))) ++right;
+        std::memset(&visited[base + static_cast<std::size_t>(left)], 1, static_cast<std::size_t>(right - left + 1));
+        std::memset(&pixels_[base + static_cast<std::size_t>(left)], fill, static_cast<std::size_t>(right - left + 1));
+        minX = std::min(minX, left);
+        maxX = std::max(maxX, right);
+        minY = std::min(minY, row);
+        maxY = std::max(maxY, row);
+        if (row > 0) seedRow(row - 1, left, right);
+        if (row < kHeight - 1) seedRow(row + 1, left, right);
+    }
+    for (int row = minY; row <= maxY; ++row) {
+        std::memset(&visited[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(minX)], 0,
+                    static_cast<std::size_t>(maxX - minX + 1));
     }
     touch(minX, minY, maxX + 1, maxY + 1);
 }

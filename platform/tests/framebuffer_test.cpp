@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,46 @@ TEST(FloodFill, FourConnectedDoesNotLeakThroughADiagonal) {
     EXPECT_EQ(fb.pixel(28, 1), 6);
     EXPECT_EQ(fb.pixel(5, 20), 0);
     EXPECT_EQ(countColour(fb, 6), 29 * 28 / 2);
+}
+
+TEST(FloodFill, MatchesAPlainPixelByPixelFillOnRandomPictures) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 10; ++round) {
+        Framebuffer fb = blank();
+        for (int i = 0; i < 60; ++i) {
+            const double x = rng() % 700 - 30.0, y = rng() % 540 - 30.0;
+            const int colour = static_cast<int>(rng() % 4) + 12;  // some border, some fill colour
+            if (i % 3 == 0) {
+                fb.drawBox(x, y, x + rng() % 200, y + rng() % 150, colour);
+            } else {
+                fb.drawLine(x, y, rng() % 700 - 30.0, rng() % 540 - 30.0, colour);
+            }
+        }
+        const int sx = static_cast<int>(rng() % W), sy = static_cast<int>(rng() % H);
+        const int fill = 13, border = 15;  // fill colour 13 is also drawn: must be walked through
+
+        // The reference: breadth first over every pixel, entering all but the border colour.
+        std::vector<std::uint8_t> want(fb.data(), fb.data() + W * H);
+        if (want[static_cast<std::size_t>(sy * W + sx)] != border) {
+            std::vector<std::uint8_t> seen(W * H);
+            std::vector<int> queue{sy * W + sx};
+            seen[static_cast<std::size_t>(sy * W + sx)] = 1;
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                const int i = queue[q], x = i % W, y = i / W;
+                want[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fill);
+                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[0] >= W || n[1] < 0 || n[1] >= H) continue;
+                    const int j = n[1] * W + n[0];
+                    if (seen[static_cast<std::size_t>(j)] || fb.data()[j] == border) continue;
+                    seen[static_cast<std::size_t>(j)] = 1;
+                    queue.push_back(j);
+                }
+            }
+        }
+        fb.floodFill(sx, sy, fill, border);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), fb.data())) << "round " << round;
+    }
 }
 
 TEST(FloodFill, NothingWhenStartIsOffScreenOrOnTheBorderColour) {
