@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// runDesktop: finds the display, sets SDL up, runs the game, cleans up.
+#include "platform/sdl/desktop.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/console.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace vexa {
+
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to an invisible window when it finds no display, unless
+// these were asked for on purpose.
+bool invisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return invisible && !environmentSet("SDL_VIDEODRIVER");
+}
+
+int noDisplay() {
+    std::fputs("vexa: no display found (DISPLAY is not set or the X server cannot be reached)\n",
+               stderr);
+    return 1;
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, void (*game)(Console&)) {
+    // Plain vexa takes no options yet; the arguments are kept for when it does.
+    (void)argc;
+    (void)argv;
+    const DesktopOptions options;
+
+    installSignalHandlers();
+    if (!environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") &&
+        !environmentSet("SDL_VIDEODRIVER")) {
+        return noDisplay();
+    }
+    // Our own handlers: a signal ends the program from its next wait.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A plain memory window surface: fastest to start and smallest here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Without Wayland, X11 only: an X server that cannot be reached then
+    // fails at once instead of sending SDL through drivers that complain.
+    if (!environmentSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Stay on screen when another window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        SDL_Quit();
+        return noDisplay();
+    }
+    if (invisibleDriver()) {
+        SDL_Quit();
+        return noDisplay();
+    }
+
+    int status = 0;
+    try {
+        SdlBackend backend(options);
+        Console console(backend);
+        try {
+            game(console);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        // The backend's destructor turns the sound off and closes the window.
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vexa: %s\n", error.what());
+        status = 1;
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace vexa

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Where the 640 x 480 picture goes in a window of any size.
+#pragma once
+
+namespace vexa {
+
+// The picture's place in the window: whole-number scaling where it fits,
+// centred with black bars; a window smaller than the picture gets it scaled
+// down with its 4:3 shape kept (scale 0).
+struct PictureFit {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    int scale = 0;
+
+    bool operator==(const PictureFit&) const = default;
+};
+
+PictureFit fitPicture(int windowWidth, int windowHeight);
+
+}  // namespace vexa

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The SDL2 backend: window surface drawing of changed areas only, event
+// waits that sleep, the PC key codes, the clock and the tone device.
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/palette.h"
+#include "platform/sdl/keymap.h"
+
+namespace vexa {
+
+namespace {
+
+volatile std::sig_atomic_t gSignal = 0;
+
+void noteSignal(int number) { gSignal = number; }
+
+// The longest sleep of a wait, so a signal is noticed soon after it comes.
+constexpr int kMaxSleepMs = 100;
+
+constexpr int kAudioRate = 48000;
+// About 11 ms per buffer: short enough for tight tone starts, long enough
+// not to wake the audio thread needlessly.
+constexpr Uint16 kAudioBufferSamples = 512;
+
+// Sends stderr to /dev/null while it lives.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+PitCycles nanosToCycles(std::int64_t nanos) {
+    constexpr std::int64_t kNs = 1'000'000'000;
+    return nanos / kNs * kPitHz + nanos % kNs * kPitHz / kNs;
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        sigaction(number, nullptr, &old);
+        // Started with the signal ignored (nohup, a background job): keep it so.
+        if (old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = noteSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+    }
+}
+
+int pendingSignal() { return gSignal; }
+
+SdlBackend::SdlBackend(const DesktopOptions& options) {
+    start_ = std::chrono::steady_clock::now();
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::tm local{};
+    localtime_r(&wall.tv_sec, &local);
+    const std::int64_t secondsToday = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    timeOfDayOrigin_ = secondsToday * kPitHz + nanosToCycles(wall.tv_nsec);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("VEXA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               2 * Framebuffer::kWidth, 2 * Framebuffer::kHeight,
+                               flags);
+    if (window_ == nullptr) {
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    if (options.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        refreshHz_ = mode.refresh_rate;
+    }
+    SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    closeAudio();
+    restoreDisplay();
+}
+
+void SdlBackend::attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+
+PitCycles SdlBackend::now() {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    return nanosToCycles(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+}
+
+PitCycles SdlBackend::timeOfDayOrigin() { return timeOfDayOrigin_; }
+
+PitCycles SdlBackend::nextFrame() {
+    // Refreshes fall at k / hz seconds; the first one after now.
+    const std::int64_t frame = now() * refreshHz_ / kPitHz + 1;
+    return (frame * kPitHz + refreshHz_ - 1) / refreshHz_;
+}
+
+void SdlBackend::present(const Framebuffer& screen) {
+    const PixelRect area = screen.changedArea();
+    shown_.copyArea(screen, area);
+    if (window_ == nullptr) return;
+    if (!presented_) {
+        presented_ = true;
+        redrawAll();
+    } else if (!area.empty() && surface_ != nullptr) {
+        const SDL_Rect rect = drawArea(area);
+        if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    // The picture first: opening the sound device can take a while.
+    if (!audioTried_) openAudio();
+}
+
+void SdlBackend::redrawAll() {
+    if (window_ == nullptr) return;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) return;
+    for (std::size_t i = 0; i < mapped_.size(); ++i) {
+        const std::uint32_t rgb = kPaletteRgb[i];
+        mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16),
+                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    fit_ = fitPicture(surface_->w, surface_->h);
+    sourceColumn_.resize(static_cast<std::size_t>(std::max(0, fit_.w)));
+    for (int x = 0; x < fit_.w; ++x) {
+        sourceColumn_[static_cast<std::size_t>(x)] = x * Framebuffer::kWidth / fit_.w;
+    }
+    SDL_FillRect(surface_, nullptr, mapped_[0]);
+    drawArea({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Rect SdlBackend::drawArea(PixelRect area) {
+    if (surface_ == nullptr || fit_.w <= 0 || fit_.h <= 0 || area.empty()) return {0, 0, 0, 0};
+    constexpr int kW = Framebuffer::kWidth;
+    constexpr int kH = Framebuffer::kHeight;
+    // The window pixels whose nearest picture pixel lies in the area.
+    const auto first = [](int source, int size, int picture) {
+        return (source * size + picture - 1) / picture;
+    };
+    const int x0 = first(area.x0, fit_.w, kW);
+    const int x1 = first(area.x1, fit_.w, kW);
+    const int y0 = first(area.y0, fit_.h, kH);
+    const int y1 = first(area.y1, fit_.h, kH);
+    const int bytes = surface_->format->BytesPerPixel;
+    const std::uint8_t* pixels = shown_.data();
+    SDL_LockSurface(surface_);
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    std::uint8_t* previous = nullptr;
+    int previousSource = -1;
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = base + static_cast<std::ptrdiff_t>(fit_.y + y) * surface_->pitch +
+                            static_cast<std::ptrdiff_t>(fit_.x + x0) * bytes;
+        const int sourceY = y * kH / fit_.h;
+        if (sourceY == previousSource) {
+            // Scaled up: the row repeats the one above.
+            std::memcpy(row, previous, static_cast<std::size_t>(x1 - x0) * bytes);
+            continue;
+        }
+        const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(sourceY) * kW;
+        if (bytes == 4) {
+            auto* out = reinterpret_cast<std::uint32_t*>(row);
+            for (int x = x0; x < x1; ++x) {
+                *out++ = mapped_[source[sourceColumn_[static_cast<std::size_t>(x)]] & 15];
+            }
+        } else {
+            std::uint8_t* out = row;
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t value =
+                    mapped_[source[sourceColumn_[static_cast<std::size_t>(x)]] & 15];
+                std::memcpy(out, &value, static_cast<std::size_t>(bytes));  // little-endian
+                out += bytes;
+            }
+        }
+        previous = row;
+        previousSource = sourceY;
+    }
+    SDL_UnlockSurface(surface_);
+    return {fit_.x + x0, fit_.y + y0, x1 - x0, y1 - y0};
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramExit{0};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    throw ProgramExit{0};
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (presented_) redrawAll();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (presented_ && surface_ != nullptr) SDL_UpdateWindowSurface(window_);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (keyboard_ == nullptr) break;
+            // Repeats count as presses, as the PC's typematic keys do.
+            const KeyDown down = translateKeyDown(event.key.keysym.scancode, event.key.keysym.sym,
+                                                  event.key.keysym.mod);
+            if (down.key.empty()) {
+                keyboard_->pressModifier();
+            } else {
+                keyboard_->press(down.key);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            // The key down that typed this has been counted already.
+            if (keyboard_ == nullptr) break;
+            for (char key : translateText(event.text.text)) keyboard_->queue.push({&key, 1});
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    for (;;) {
+        if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        if (wakeWhen && wakeWhen()) return;
+        const PitCycles left = deadline - now();
+        if (left <= 0) return;
+        // Rounded up, so the wait never wakes early and spins.
+        const PitCycles maxSleep = static_cast<PitCycles>(kMaxSleepMs) * kPitHz / 1000;
+        const int ms = left >= maxSleep ? kMaxSleepMs
+                                        : static_cast<int>((left * 1000 + kPitHz - 1) / kPitHz);
+        if (SDL_WaitEventTimeout(&event, ms)) handle(event);
+    }
+}
+
+void SdlBackend::openAudio() {
+    audioTried_ = true;
+    // A machine without a sound card is fine (tunes play silently), but the
+    // sound libraries SDL tries say so on stderr, line after line.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kAudioBufferSamples;
+    want.callback = fillAudio;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts if the device differs, and the
+    // stream stays exactly what the tone generator renders.
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) {
+        // No sound device: the console keeps the timing, tunes play silently.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    synth_.emplace(have.freq);
+    synth_->align(now(), 0);
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlBackend::fillAudio(void* self, Uint8* stream, int length) {
+    auto& backend = *static_cast<SdlBackend*>(self);
+    ToneSynth& synth = *backend.synth_;
+    // While silent, tie the stream to the clock afresh: a tune then starts a
+    // constant latency after its time, and device clock drift never adds up.
+    if (synth.idle()) synth.align(backend.now(), synth.position());
+    synth.render(std::span<float>(reinterpret_cast<float*>(stream),
+                                  static_cast<std::size_t>(length) / sizeof(float)));
+}
+
+void SdlBackend::playTones(std::span<const TonePart> parts) {
+    if (!audioTried_) openAudio();
+    if (audio_ == 0) return;
+    SDL_LockAudioDevice(audio_);
+    synth_->add(parts);
+    SDL_UnlockAudioDevice(audio_);
+}
+
+void SdlBackend::silence() {
+    if (audio_ == 0) return;
+    SDL_LockAudioDevice(audio_);
+    synth_->cut();
+    SDL_UnlockAudioDevice(audio_);
+}
+
+void SdlBackend::closeAudio() {
+    if (audio_ == 0) return;
+    silence();
+    // Give a fading tone its few milliseconds and the device time to play
+    // them, so the end does not click.
+    bool fading = false;
+    for (int i = 0; i < 50; ++i) {
+        SDL_LockAudioDevice(audio_);
+        const bool idle = synth_->idle();
+        SDL_UnlockAudioDevice(audio_);
+        if (idle) break;
+        fading = true;
+        SDL_Delay(1);
+    }
+    if (fading) SDL_Delay(2 * 1000 * kAudioBufferSamples / kAudioRate + 1);
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    synth_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlBackend::restoreDisplay() {
+    if (window_ == nullptr) return;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    surface_ = nullptr;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+}  // namespace vexa

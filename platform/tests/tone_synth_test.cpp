@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the tone generator: pitch, sample-exact part boundaries over a
+// tune, level, silence, fades at the joins, phase and cutting.
+#include "platform/tone_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+constexpr int kRate = 48000;
+
+std::vector<float> renderAll(ToneSynth& synth, std::size_t samples) {
+    std::vector<float> out(samples);
+    synth.render(out);
+    return out;
+}
+
+// The exact boundary of a time in samples, computed independently.
+std::int64_t exactSample(PitCycles cycles, int rate) {
+    return std::llround(static_cast<long double>(cycles) * rate / kPitHz);
+}
+
+// Frequency from the zero crossings between `from` and `to`, each crossing
+// placed between its two samples by linear interpolation.
+double crossingFrequency(const std::vector<float>& s, std::size_t from, std::size_t to, int rate) {
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        if ((s[i - 1] < 0.0f) == (s[i] < 0.0f)) continue;
+        const double at = static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
+        if (first < 0.0) first = at;
+        last = at;
+        ++crossings;
+    }
+    if (crossings < 3) return 0.0;
+    return (crossings - 1) / 2.0 / ((last - first) / rate);
+}
+
+TEST(ToneSynthTest, PitchMeasuredByZeroCrossingsIsWithinOneHertz) {
+    struct Case {
+        int rate;
+        int frequency;
+    };
+    for (const Case c : {Case{48000, 65}, Case{48000, 262}, Case{48000, 1047},
+                         Case{48000, 4186}, Case{48000, 7902}, Case{44100, 440},
+                         Case{44100, 7459}}) {
+        ToneSynth synth(c.rate);
+        const TonePart part{0, kPitHz, c.frequency};
+        synth.add({&part, 1});
+        const auto out = renderAll(synth, static_cast<std::size_t>(c.rate));
+        // Leave the fades out.
+        const double measured = crossingFrequency(out, c.rate / 100, c.rate - c.rate / 100, c.rate);
+        EXPECT_NEAR(measured, c.frequency, 1.0) << c.frequency << " Hz at " << c.rate;
+    }
+}
+
+TEST(ToneSynthTest, PartBoundariesOfATuneFallOnTheirExactSamples) {
+    // Seventeen notes of length 21 at tempo 120: each sounds 49 music ticks
+    // and rests 6, neither a whole number of samples; rounding each note's
+    // length instead of each boundary would drift by about 6 samples.
+    const PitCycles sounding = 49 * kMusicTickCycles;
+    const PitCycles silent = 6 * kMusicTickCycles;
+    const int tune[] = {523, 587, 659, 698, 784, 698, 659, 587, 523,
+                        494, 440, 392, 349, 392, 440, 494, 523};
+    const PitCycles origin = 123457;
+    std::vector<TonePart> parts;
+    PitCycles at = origin;
+    for (int frequency : tune) {
+        parts.push_back({at, sounding, frequency});
+        parts.push_back({at + sounding, silent, 0});
+        at += sounding + silent;
+    }
+    const std::int64_t perNoteRounded =
+        exactSample(origin, kRate) +
+        17 * (exactSample(sounding, kRate) + exactSample(silent, kRate));
+    ASSERT_NE(perNoteRounded, exactSample(at, kRate)) << "the fixture must expose drift";
+
+    ToneSynth synth(kRate);
+    ASSERT_EQ(synth.add(parts), parts.size());
+    const auto out = renderAll(synth, static_cast<std::size_t>(exactSample(at, kRate) + 100));
+
+    std::int64_t silentFrom = 0;
+    for (const TonePart& part : parts) {
+        if (part.frequency == 0) continue;
+        const std::int64_t begin = exactSample(part.start, kRate);
+        const std::int64_t end = exactSample(part.start + part.length, kRate);
+        for (std::int64_t i = silentFrom; i < begin; ++i) {
+            ASSERT_EQ(out[i], 0.0f) << "sample " << i << " before the tone at " << begin;
+        }
+        EXPECT_NE(out[begin], 0.0f) << "the tone must start at sample " << begin;
+        EXPECT_NE(out[end - 1], 0.0f) << "the tone must last to sample " << end - 1;
+        silentFrom = end;
+    }
+    for (std::size_t i = static_cast<std::size_t>(silentFrom); i < out.size(); ++i) {
+        ASSERT_EQ(out[i], 0.0f) << "sample " << i << " after the tune";
+    }
+    EXPECT_TRUE(synth.idle());
+}
+
+TEST(ToneSynthTest, LevelStaysAtThePeakAndNeverAbove) {
+    for (int frequency : {65, 262, 1000, 6000, 11000, 12000, 15000, 23999}) {
+        ToneSynth synth(kRate);
+        // Short parts of changing pitch too, so every join is covered.
+        const TonePart parts[] = {{0, kPitHz / 4, frequency},
+                                  {kPitHz / 4, 1000, frequency / 2 + 1},
+                                  {kPitHz / 4 + 1000, 77, frequency}};
+        synth.add(parts);
+        const auto out = renderAll(synth, kRate / 2);
+        float peak = 0.0f;
+        for (float s : out) peak = std::max(peak, std::abs(s));
+        EXPECT_LE(peak, ToneSynth::kPeak) << frequency << " Hz";
+        if (frequency < kRate / 4) {
+            EXPECT_GE(peak, 0.95f * ToneSynth::kPeak) << frequency << " Hz";
+        }
+    }
+}
+
+TEST(ToneSynthTest, SilenceIsExactlyZero) {
+    ToneSynth synth(kRate);
+    // A gap before the first part, a silent part, a tone above half the
+    // sample rate (inaudible) and a zero-length part.
+    const TonePart parts[] = {{kPitHz / 10, kPitHz / 10, 0},
+                              {kPitHz / 5, kPitHz / 10, 30000},
+                              {kPitHz * 3 / 10, 0, 440}};
+    synth.add(parts);
+    std::vector<std::int16_t> out(kRate / 2);
+    synth.render(std::span<std::int16_t>(out));
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_TRUE(synth.idle());
+}
+
+TEST(ToneSynthTest, TonesFadeInAndOutAtEveryChangeOfPitch) {
+    ToneSynth synth(kRate);
+    const std::int64_t ramp = std::llround(ToneSynth::kRampSeconds * kRate);
+    // Two pitches straight after each other, no rest between.
+    const TonePart parts[] = {{0, kPitHz / 10, 440}, {kPitHz / 10, kPitHz / 10, 660}};
+    synth.add(parts);
+    const auto out = renderAll(synth, kRate / 5 + 10);
+    const std::int64_t join = exactSample(kPitHz / 10, kRate);
+    const std::int64_t end = exactSample(kPitHz / 5, kRate);
+    for (const std::int64_t edge : {std::int64_t{0}, join}) {
+        for (std::int64_t k = 0; k < ramp; ++k) {
+            EXPECT_LE(std::abs(out[edge + k]), ToneSynth::kPeak * (k + 1) / ramp)
+                << "fade-in sample " << k << " after " << edge;
+        }
+    }
+    for (const std::int64_t edge : {join, end}) {
+        for (std::int64_t k = 0; k < ramp; ++k) {
+            EXPECT_LE(std::abs(out[edge - 1 - k]), ToneSynth::kPeak * (k + 1) / ramp)
+                << "fade-out sample " << k << " before " << edge;
+        }
+    }
+}
+
+TEST(ToneSynthTest, SamePitchStraightOnPlaysAsOneUnbrokenTone) {
+    ToneSynth split(kRate);
+    const TonePart halves[] = {{1000, 30011, 523}, {31011, 40000, 523}};
+    split.add(halves);
+    ToneSynth whole(kRate);
+    const TonePart one{1000, 70011, 523};
+    whole.add({&one, 1});
+    // Rendered in odd-sized blocks, as an audio callback would.
+    std::vector<float> a;
+    std::vector<float> b;
+    for (std::size_t block : {17u, 512u, 1000u, 1500u}) {
+        const auto x = renderAll(split, block);
+        const auto y = renderAll(whole, block);
+        a.insert(a.end(), x.begin(), x.end());
+        b.insert(b.end(), y.begin(), y.end());
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(ToneSynthTest, CutFadesTheSoundingToneAndDropsTheQueue) {
+    ToneSynth synth(kRate);
+    const TonePart parts[] = {{0, kPitHz, 440}, {kPitHz, kPitHz, 880}};
+    synth.add(parts);
+    const auto before = renderAll(synth, 1000);
+    synth.cut();
+    const auto after = renderAll(synth, kRate);
+    const std::int64_t ramp = std::llround(ToneSynth::kRampSeconds * kRate);
+    // No jump at the cut: the level falls along the ramp.
+    for (std::int64_t k = 0; k < ramp; ++k) {
+        EXPECT_LE(std::abs(after[k]), ToneSynth::kPeak * (ramp - k) / ramp + 1e-6f) << k;
+    }
+    EXPECT_GT(std::abs(after[0]) + std::abs(after[1]) + std::abs(after[2]), 0.0f);
+    EXPECT_TRUE(std::all_of(after.begin() + ramp, after.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(synth.idle());
+    EXPECT_NE(before.back(), 0.0f);
+}
+
+TEST(ToneSynthTest, ATuneThatIsAlreadyDueStartsNowWithItsFullLengths) {
+    ToneSynth synth(kRate);
+    renderAll(synth, 4800);  // 100 ms of silence go by
+    const TonePart parts[] = {{0, kPitHz / 20, 440}, {kPitHz / 20, kPitHz / 20, 0},
+                              {kPitHz / 10, kPitHz / 20, 440}};
+    synth.add(parts);
+    const auto out = renderAll(synth, 9600);
+    const std::int64_t tone = exactSample(kPitHz / 20, kRate);  // 2400 samples
+    EXPECT_NE(out[0], 0.0f);
+    EXPECT_NE(out[tone - 1], 0.0f);
+    EXPECT_EQ(out[tone], 0.0f);
+    EXPECT_EQ(out[2 * tone - 1], 0.0f);
+    EXPECT_NE(out[2 * tone], 0.0f);
+    EXPECT_NE(out[3 * tone - 1], 0.0f);
+    EXPECT_EQ(out[3 * tone], 0.0f);
+}
+
+TEST(ToneSynthTest, SixteenBitOutputIsTheFloatOutputScaled) {
+    ToneSynth a(kRate);
+    ToneSynth b(kRate);
+    const TonePart part{0, kPitHz / 10, 1047};
+    a.add({&part, 1});
+    b.add({&part, 1});
+    const auto floats = renderAll(a, kRate / 10);
+    std::vector<std::int16_t> shorts(kRate / 10);
+    b.render(std::span<std::int16_t>(shorts));
+    for (std::size_t i = 0; i < shorts.size(); ++i) {
+        ASSERT_EQ(shorts[i], std::lround(floats[i] * 32767.0f)) << i;
+    }
+}
+
+TEST(ToneSynthTest, SampleAtRoundsTheExactTimeFromTheAlignment) {
+    ToneSynth synth(kRate);
+    synth.align(1000, 500);
+    struct Case {
+        PitCycles cycles;
+        std::int64_t sample;
+    };
+    const PitCycles aDay = kClockTicksPerDay * kClockTickCycles;
+    for (const Case c : {Case{1000, 500}, Case{1000 + kPitHz, 500 + kRate},
+                         // A sample is 24.86 cycles: 13 cycles round up, 12 down.
+                         Case{1000 + 13, 500 + 1}, Case{1000 + 12, 500},
+                         Case{1000 - kPitHz, 500 - kRate}, Case{1000 - 13, 500 - 1},
+                         Case{1000 - 12, 500},
+                         Case{1000 + aDay, 500 + exactSample(aDay, kRate)}}) {
+        EXPECT_EQ(synth.sampleAt(c.cycles), c.sample) << c.cycles;
+    }
+}
+
+}  // namespace
+}  // namespace vexa
