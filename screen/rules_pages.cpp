@@ -1,12 +1,102 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The six rules pages that open every run (placeholder until the pages are written).
+// The six rules pages: title and intro tune, five pages of rules, the
+// closing page, each ended by the indicator and the blinking prompt.
 #include "screen/rules_pages.h"
+
+#include <string>
+
+#include "screen/rules_text.h"
 
 namespace vexa {
 
-void showRulesPages(Console& console) {
+namespace {
+
+constexpr int kTitleColour = 11;
+constexpr int kBodyColour = 7;
+constexpr int kPromptColour = 11;
+constexpr int kPromptDimColour = 5;
+constexpr int kCreditColour = 14;
+constexpr int kFinalColour = 15;
+constexpr double kBlinkStepSeconds = 0.5;
+
+void printBody(Console& console, std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) {
+        console.printText(line, true);
+    }
+}
+
+}  // namespace
+
+bool waitForPageKey(Console& console, int& pageNumber) {
+    console.playMusic(kPageCue);
+    ++pageNumber;
+    console.locate(1, 70);
+    console.setColour(kTitleColour);
+    console.printNumber(pageNumber, false);
+    console.printText("/6", true);
+
+    int blinkColour = kPromptColour;
+    std::string key;
+    // Keys are read only between blink steps, so a page stays up for at
+    // least one step and an early press waits in the queue until then.
+    while (key.empty()) {
+        console.setColour(blinkColour);
+        console.locate(28, 19);
+        console.printText(kRulesPrompt, true);
+        console.waitSeconds(kBlinkStepSeconds);
+        blinkColour = blinkColour == kPromptColour ? kPromptDimColour : kPromptColour;
+        key = console.pollKey();
+    }
+
+    if (key == "\x1b") {
+        console.clearScreen();
+        console.setColour(kFinalColour);
+        return true;
+    }
     console.clearScreen();
-    console.setColour(15);
+    // The next page's header goes up now; after the last page the game
+    // set-up gets an empty screen.
+    if (pageNumber < kRulesPageCount) {
+        console.setColour(kTitleColour);
+        console.printText(kRulesHeader, true);
+        console.printText("", true);
+        console.setColour(kBodyColour);
+    }
+    return false;
+}
+
+void showRulesPages(Console& console) {
+    int pageNumber = 0;
+
+    console.printText("", true);
+    console.printText("", true);
+    console.setColour(kTitleColour);
+    console.printText(kRulesTitle, true);
+    console.setColour(kBodyColour);
+    console.printText("", true);
+    console.playMusic(kIntroTune);
+    printBody(console, kRulesPageBodies[0]);
+    if (waitForPageKey(console, pageNumber)) {
+        return;
+    }
+
+    for (std::size_t page = 1; page < kRulesBodyPages; ++page) {
+        printBody(console, kRulesPageBodies[page]);
+        if (waitForPageKey(console, pageNumber)) {
+            return;
+        }
+    }
+
+    console.locate(12, 18);
+    console.setColour(kTitleColour);
+    console.printText(kRulesWish, true);
+    console.locate(25, 18);
+    console.setColour(kCreditColour);
+    console.printText(kRulesCredit, true);
+    if (waitForPageKey(console, pageNumber)) {
+        return;
+    }
+    console.setColour(kFinalColour);
 }
 
 }  // namespace vexa

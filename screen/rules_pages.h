@@ -10,4 +10,10 @@ namespace vexa {
 // a cleared screen with colour 15 current.
 void showRulesPages(Console& console);
 
+// Ends the page on show: cue, page indicator, then the prompt blinking in
+// half-second steps until a key is read. Raises pageNumber by one. Gives
+// true when ESC dismissed the page; otherwise the screen is cleared and,
+// before pages 2 to 6, holds their header with colour 7 current.
+bool waitForPageKey(Console& console, int& pageNumber);
+
 }  // namespace vexa

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the rules pages on the headless console: texts, layout, blinking
+// prompt, page turning, ESC and the tunes.
+#include "screen/rules_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
+#include "screen/rules_text.h"
+
+namespace vexa {
+namespace {
+
+constexpr int kCueHz = 1175;  // the D of the page cue "o4l12d"
+constexpr PitCycles kBlinkStep = 10 * kClockTickCycles;
+constexpr PitCycles kGiveUpAt = 60 * kPitHz;
+
+// Forwards to the headless backend and keeps a copy of every presented
+// picture with its virtual time, so a test can look back at the pages.
+class RecordingBackend final : public Backend {
+public:
+    struct Frame {
+        PitCycles time;
+        Framebuffer screen;
+    };
+
+    explicit RecordingBackend(double startSecondsSinceMidnight) : inner(startSecondsSinceMidnight) {}
+
+    void attach(Keyboard& keyboard) override { inner.attach(keyboard); }
+    PitCycles now() override { return inner.now(); }
+    PitCycles timeOfDayOrigin() override { return inner.timeOfDayOrigin(); }
+    void present(const Framebuffer& screen) override {
+        frames.push_back({inner.now(), screen});
+        inner.present(screen);
+    }
+    PitCycles nextFrame() override { return inner.nextFrame(); }
+    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
+        // The prompt blinks on a timed wait that no idle handler ends: a page
+        // that never turns must fail the test, not hang it.
+        if (deadline > kGiveUpAt) throw std::runtime_error("the pages are still on show after a minute");
+        inner.waitUntil(deadline, wakeWhen);
+    }
+    void playTones(std::span<const TonePart> parts) override { inner.playTones(parts); }
+    void silence() override { inner.silence(); }
+    void restoreDisplay() override { inner.restoreDisplay(); }
+    RandomSource& random() override { return inner.random(); }
+
+    HeadlessBackend inner;
+    std::vector<Frame> frames;
+};
+
+// Reads the character in a text cell: ' ' for a blank cell, '?' when no
+// glyph matches.
+char charAt(const Framebuffer& screen, int row, int column) {
+    const int x0 = (column - 1) * Framebuffer::kCellWidth;
+    const int y0 = (row - 1) * Framebuffer::kCellHeight;
+    auto matches = [&](int ch) {
+        for (int y = 0; y < Framebuffer::kCellHeight; ++y) {
+            const unsigned bits = kGlyphs8x16[static_cast<std::size_t>(ch * 16 + y)];
+            for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
+                const bool ink = ((bits >> (7 - x)) & 1U) != 0;
+                if (ink != (screen.pixel(x0 + x, y0 + y) != 0)) return false;
+            }
+        }
+        return true;
+    };
+    if (matches(' ')) return ' ';
+    for (int ch = 33; ch < 256; ++ch) {
+        if (matches(ch)) return static_cast<char>(ch);
+    }
+    return '?';
+}
+
+std::string textAt(const Framebuffer& screen, int row, int column, int length) {
+    std::string text;
+    for (int k = 0; k < length; ++k) text += charAt(screen, row, column + k);
+    return text;
+}
+
+// The whole text row, trailing blanks dropped.
+std::string rowText(const Framebuffer& screen, int row) {
+    std::string text = textAt(screen, row, 1, Framebuffer::kColumns);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The colours of all lit pixels in `length` cells from (row, column).
+std::set<int> inkColours(const Framebuffer& screen, int row, int column, int length) {
+    std::set<int> colours;
+    const int x0 = (column - 1) * Framebuffer::kCellWidth;
+    const int y0 = (row - 1) * Framebuffer::kCellHeight;
+    for (int y = y0; y < y0 + Framebuffer::kCellHeight; ++y) {
+        for (int x = x0; x < x0 + length * Framebuffer::kCellWidth; ++x) {
+            if (screen.pixel(x, y) != 0) colours.insert(screen.pixel(x, y));
+        }
+    }
+    return colours;
+}
+
+bool allBlack(const Framebuffer& screen) {
+    for (int y = 0; y < Framebuffer::kHeight; ++y) {
+        for (int x = 0; x < Framebuffer::kWidth; ++x) {
+            if (screen.pixel(x, y) != 0) return false;
+        }
+    }
+    return true;
+}
+
+class RulesPagesTest : public ::testing::Test {
+protected:
+    PitCycles seconds(double s) const { return secondsToCycles(s); }
+
+    void run() { showRulesPages(console); }
+
+    // Start times of the page cues, one per page shown.
+    std::vector<PitCycles> cueTimes() const {
+        std::vector<PitCycles> times;
+        for (const TonePart& part : backend.inner.tones()) {
+            if (part.frequency == kCueHz) times.push_back(part.start);
+        }
+        return times;
+    }
+
+    // When page k first stood complete on the screen: the first picture with
+    // its indicator. (The cue may start later, behind the intro tune's
+    // last note.)
+    PitCycles pageShownAt(int page) const {
+        const std::string indicator = " " + std::to_string(page) + " /6";
+        for (const auto& frame : backend.frames) {
+            if (textAt(frame.screen, 1, 70, 5) == indicator) return frame.time;
+        }
+        ADD_FAILURE() << "page " << page << " never shown";
+        return -1;
+    }
+
+    // The picture a player saw at virtual time t.
+    const Framebuffer& shownAt(PitCycles t) const {
+        const Framebuffer* shown = nullptr;
+        for (const auto& frame : backend.frames) {
+            if (frame.time <= t) shown = &frame.screen;
+        }
+        EXPECT_NE(shown, nullptr) << "nothing presented by " << t;
+        static const Framebuffer kBlack;
+        return shown ? *shown : kBlack;
+    }
+
+    // Where a blink step that starts at t ends: the tenth clock tick after t's.
+    PitCycles stepEnd(PitCycles t) {
+        const PitCycles origin = backend.inner.timeOfDayOrigin();
+        return ((origin + t) / kClockTickCycles + 10) * kClockTickCycles - origin;
+    }
+
+    RecordingBackend backend{12 * 3600.0};
+    Console console{backend};
+};
+
+TEST(RulesText, EveryPageHasItsLinesEachFitsAndUsesOnlyShowableCharacters) {
+    const std::size_t lines[kRulesBodyPages] = {20, 19, 21, 13, 24};
+    for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const auto body = kRulesPageBodies[page];
+        EXPECT_EQ(body.size(), lines[page]);
+        for (std::string_view line : body) {
+            EXPECT_LE(line.size(), kRulesBodyWidth) << line;
+            for (char c : line) {
+                const auto byte = static_cast<unsigned char>(c);
+                // Printable ASCII, or a code page 437 accented letter.
+                const bool ascii = byte >= 32 && byte < 127;
+                const bool accented = (byte >= 0x80 && byte <= 0x9a) || (byte >= 0xa0 && byte <= 0xa5);
+                EXPECT_TRUE(ascii || accented) << "byte " << int{byte} << " in: " << line;
+            }
+        }
+    }
+    // Page 1: seven lines, one empty line, twelve lines.
+    const auto first = kRulesPageBodies[0];
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].empty(), k == 7) << "page 1, line " << k + 1;
+    }
+    EXPECT_LE(kRulesCredit.size(), std::size_t{Framebuffer::kColumns - 17}) << "credit line wraps";
+}
+
+// ESC at the end of page k after k - 1 other keys: the run ends there.
+TEST(RulesPages, EscEndsTheRunOnAnyPageWithAClearedScreenInWhite) {
+    for (int escPage = 1; escPage <= kRulesPageCount; ++escPage) {
+        SCOPED_TRACE("ESC on page " + std::to_string(escPage));
+        RecordingBackend b{12 * 3600.0};
+        Console c{b};
+        for (int k = 1; k < escPage; ++k) b.inner.press("x");
+        b.inner.press("\x1b");
+        showRulesPages(c);
+
+        int cues = 0;
+        for (const TonePart& part : b.inner.tones()) cues += part.frequency == kCueHz;
+        EXPECT_EQ(cues, escPage) << "pages shown";
+        ASSERT_FALSE(b.frames.empty());
+        EXPECT_EQ(textAt(b.frames.back().screen, 1, 70, 5), " " + std::to_string(escPage) + " /6");
+        EXPECT_TRUE(allBlack(c.screen()));
+        EXPECT_EQ(c.screen().colour(), 15);
+        EXPECT_EQ(c.screen().cursorRow(), 1);
+        EXPECT_EQ(c.screen().cursorColumn(), 1);
+        EXPECT_EQ(c.pollKey(), "") << "every key is read once";
+        if (escPage == 1) {
+            for (const auto& frame : b.frames) {
+                EXPECT_EQ(rowText(frame.screen, 1).find("VEXA"), std::string::npos) << "header shown";
+            }
+        }
+    }
+}
+
+TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
+    // Any key but ESC turns a page, keys without a character too.
+    for (const std::string& key : {std::string{"x"}, std::string{"\r"}, std::string{" "}, std::string{"\t"},
+                                   extendedKey(72), std::string{"q"}}) {
+        backend.inner.press(key);
+    }
+    backend.inner.press("z");  // meant for the game
+    run();
+
+    ASSERT_EQ(cueTimes().size(), std::size_t{6});
+    const char* pngDir = std::getenv("VEXA_RULES_PNG_DIR");
+
+    for (int page = 1; page <= kRulesPageCount; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const Framebuffer& screen = shownAt(pageShownAt(page));
+        if (pngDir != nullptr) savePng(std::string{pngDir} + "/rules-page-" + std::to_string(page) + ".png", screen);
+
+        // Indicator: sign place, digit, space, "/6", right of the header.
+        EXPECT_EQ(textAt(screen, 1, 70, 5), " " + std::to_string(page) + " /6");
+        EXPECT_EQ(inkColours(screen, 1, 70, 5), std::set<int>{11});
+        EXPECT_EQ(rowText(screen, 28), std::string(18, ' ') + "-> Druk een toets (ESC voor VEXA)...");
+        EXPECT_EQ(inkColours(screen, 28, 19, 36), std::set<int>{11});
+
+        int row = 1;
+        if (page == 1) {
+            EXPECT_EQ(rowText(screen, 1), std::string(69, ' ') + " 1 /6");
+            EXPECT_EQ(rowText(screen, 2), "");
+            EXPECT_EQ(rowText(screen, 3), "               Welkom in VEXA !");
+            EXPECT_EQ(inkColours(screen, 3, 1, 80), std::set<int>{11});
+            row = 4;
+        } else {
+            EXPECT_EQ(textAt(screen, 1, 1, 69), "                ---------VEXA---------" + std::string(31, ' '));
+            EXPECT_EQ(inkColours(screen, 1, 1, 69), std::set<int>{11});
+            row = 2;
+        }
+        EXPECT_EQ(rowText(screen, row++), "");
+
+        if (page < kRulesPageCount) {
+            for (std::string_view line : kRulesPageBodies[static_cast<std::size_t>(page - 1)]) {
+                EXPECT_EQ(rowText(screen, row), line) << "row " << row;
+                if (!line.empty()) {
+                    EXPECT_EQ(inkColours(screen, row, 1, 80), std::set<int>{7}) << "row " << row;
+                }
+                ++row;
+            }
+        } else {
+            for (; row <= 30; ++row) {
+                if (row == 12) {
+                    EXPECT_EQ(rowText(screen, 12), std::string(17, ' ') + "Veel VEXAistisch plezier!");
+                    EXPECT_EQ(inkColours(screen, 12, 1, 80), std::set<int>{11});
+                } else if (row == 25) {
+                    EXPECT_EQ(rowText(screen, 25), std::string(17, ' ') + std::string{kRulesCredit});
+                    EXPECT_EQ(inkColours(screen, 25, 1, 80), std::set<int>{14});
+                } else if (row != 28) {
+                    EXPECT_EQ(rowText(screen, row), "") << "row " << row;
+                }
+            }
+        }
+        for (; row <= 30; ++row) {
+            if (row != 28) {
+                EXPECT_EQ(rowText(screen, row), "") << "row " << row;
+            }
+        }
+    }
+
+    // Nothing of the pages is left for the game set-up, and its key waits.
+    EXPECT_TRUE(allBlack(console.screen()));
+    EXPECT_EQ(console.screen().colour(), 15);
+    EXPECT_EQ(console.pollKey(), "z");
+}
+
+TEST_F(RulesPagesTest, IntroTuneThenOnePageCuePerPage) {
+    backend.inner.press("x");
+    backend.inner.press("\x1b");
+    run();
+
+    // The seventeen notes of the intro tune (the tenth to the sixteenth an
+    // octave lower), then the cue of page 1, then that of page 2.
+    const std::vector<int> expected = {523, 587, 659, 698, 784, 698, 659, 587, 523, 494,
+                                       440, 392, 349, 392, 440, 494, 523, kCueHz, kCueHz};
+    std::vector<int> notes;
+    for (const TonePart& part : backend.inner.tones()) {
+        if (part.frequency != 0) notes.push_back(part.frequency);
+    }
+    EXPECT_EQ(notes, expected);
+
+    // The title stands alone while the tune holds the program; the body
+    // follows it.
+    ASSERT_FALSE(backend.frames.empty());
+    const auto& first = backend.frames.front();
+    EXPECT_EQ(first.time, 0);
+    EXPECT_EQ(rowText(first.screen, 3), "               Welkom in VEXA !");
+    EXPECT_EQ(rowText(first.screen, 5), "");
+    EXPECT_GT(cueTimes().front(), seconds(1.0)) << "the body waits for the tune";
+}
+
+TEST_F(RulesPagesTest, KeyPressedDuringTheIntroTuneTurnsThePageAtTheFirstPoll) {
+    backend.inner.pressAt(seconds(0.3), "x");
+    backend.inner.pressAt(seconds(0.4), "\x1b");
+    run();
+
+    ASSERT_EQ(cueTimes().size(), std::size_t{2});
+    const PitCycles page1 = pageShownAt(1);
+    EXPECT_GT(page1, seconds(0.4)) << "the keys came during the tune";
+    EXPECT_EQ(rowText(shownAt(page1), 28), std::string(18, ' ') + std::string{kRulesPrompt});
+    // The page turns when the first half-second step has ended, not before.
+    const PitCycles page2 = pageShownAt(2);
+    EXPECT_EQ(page2, stepEnd(page1));
+    EXPECT_EQ(cueTimes()[1], page2);
+    // ESC, also queued long before, ends page 2 after one step too.
+    ASSERT_FALSE(backend.frames.empty());
+    EXPECT_EQ(backend.frames.back().time, page2);
+    EXPECT_EQ(backend.inner.now(), stepEnd(page2));
+}
+
+TEST_F(RulesPagesTest, TwoQuickPressesTurnTwoPagesAndNoMore) {
+    // Both keys while page 1 is on show, then ESC much later.
+    backend.inner.pressAt(seconds(3.0), "a");
+    backend.inner.pressAt(seconds(3.0), "b");
+    backend.inner.pressAt(seconds(6.0), "\x1b");
+    run();
+
+    ASSERT_EQ(cueTimes().size(), std::size_t{3});
+    EXPECT_LT(pageShownAt(1), seconds(3.0));
+    EXPECT_GT(pageShownAt(2), seconds(3.0));
+    EXPECT_EQ(pageShownAt(3), stepEnd(pageShownAt(2))) << "the second key turns page 2 at its first poll";
+    // Page 3 then blinks until ESC.
+    EXPECT_EQ(textAt(backend.frames.back().screen, 1, 70, 5), " 3 /6");
+    EXPECT_GE(backend.inner.now(), seconds(6.0));
+    EXPECT_LT(backend.inner.now(), seconds(6.0) + kBlinkStep);
+}
+
+TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
+    backend.inner.pressAt(seconds(4.0), "\x1b");
+    run();
+
+    ASSERT_EQ(cueTimes().size(), std::size_t{1});
+    // Sample the screen at each step's start: 11, 5, 11, ... and the prompt
+    // text always the same.
+    PitCycles t = pageShownAt(1);
+    int expectedColour = 11;
+    int steps = 0;
+    for (; stepEnd(t) <= backend.inner.now(); t = stepEnd(t), ++steps) {
+        SCOPED_TRACE("step " + std::to_string(steps));
+        const Framebuffer& screen = shownAt(t);
+        EXPECT_EQ(textAt(screen, 28, 19, 36), kRulesPrompt);
+        EXPECT_EQ(inkColours(screen, 28, 19, 36), std::set<int>{expectedColour});
+        // Halfway through the step it is still the same colour.
+        EXPECT_EQ(inkColours(shownAt(t + kBlinkStep / 2), 28, 19, 36), std::set<int>{expectedColour});
+        expectedColour = expectedColour == 11 ? 5 : 11;
+    }
+    EXPECT_GE(steps, 3) << "11, 5, 11 at the least";
+    // The run ends on a step boundary, at the first poll after the ESC.
+    EXPECT_EQ(backend.inner.now(), t);
+}
+
+}  // namespace
+}  // namespace vexa
