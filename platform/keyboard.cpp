@@ -7,7 +7,8 @@
 namespace vexa {
 
 bool KeyQueue::push(std::string_view key) {
-    if (count_ == kCapacity) return false;
+    // An empty key would read back as "no key": never queue one.
+    if (key.empty() || count_ == kCapacity) return false;
     keys_[(head_ + count_) % kCapacity].assign(key);
     ++count_;
     return true;

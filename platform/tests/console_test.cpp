@@ -27,6 +27,9 @@ TEST(Keys, QueueKeepsFifteenInOrderAndLosesTheSixteenth) {
     for (int i = 0; i < 16; ++i) h.backend.press(std::string(1, static_cast<char>('a' + i)));
     for (int i = 0; i < 15; ++i) EXPECT_EQ(h.console.pollKey(), std::string(1, static_cast<char>('a' + i)));
     EXPECT_EQ(h.console.pollKey(), "");
+    KeyQueue queue;
+    EXPECT_FALSE(queue.push(""));
+    EXPECT_TRUE(queue.empty());
     // Room again after reading.
     h.backend.press("z");
     EXPECT_EQ(h.console.pollKey(), "z");
