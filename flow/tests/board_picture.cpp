@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
@@ -17,9 +18,9 @@ namespace {
 constexpr int kBoardHeight = 19 * 16;  // text rows 1-19
 
 struct Picture {
-    std::vector<int> pixels = std::vector<int>(640 * kBoardHeight, 0);
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * kBoardHeight, 0);
 
-    int& at(int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
+    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
 
     void glyph(int row, int column, unsigned char ch, int colour) {
         const int x0 = (column - 1) * 8;
@@ -89,12 +90,13 @@ std::string checkBoardPicture(const Framebuffer& screen, const GameState& state,
     for (int k = 1; k <= 6; ++k) expected.text(12 + k, 62, std::string(1, static_cast<char>('0' + k)), 6);
     if (mark.textRow != 0) expected.glyph(mark.textRow, mark.textColumn, mark.character, mark.colour);
 
+    const std::uint8_t* shown = screen.data();
     for (int y = 0; y < kBoardHeight; ++y) {
         for (int x = 0; x < 640; ++x) {
-            if (screen.pixel(x, y) != expected.at(x, y)) {
+            if (shown[y * 640 + x] != expected.at(x, y)) {
                 std::ostringstream out;
                 out << "pixel (" << x << ", " << y << ") is " << screen.pixel(x, y) << ", expected "
-                    << expected.at(x, y);
+                    << int{expected.at(x, y)};
                 return out.str();
             }
         }
