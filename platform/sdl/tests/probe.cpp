@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A test program on the desktop backend: shows a known picture, prints each
+// key it reads (hex, on the screen and on stdout), can play a known tune, and
+// offers the steady states that the desktop measurements look at.
+//
+//   vexa_sdl_probe show     picture, then keys
+//   vexa_sdl_probe tune     picture, the tune, then keys
+//   vexa_sdl_probe wait     picture, then wait for one key and end
+//   vexa_sdl_probe blink    a prompt blinking every 0.5 s, until a key
+//   vexa_sdl_probe changes  two digits changing at every display refresh, until a key
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/tests/probe_picture.h"
+
+namespace {
+
+std::string gMode = "show";
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void echoKeys(vexa::Console& console) {
+    int row = 16;
+    for (;;) {
+        const std::string key = console.pollKey();
+        if (key.empty()) {
+            // Keys enter the queue only while the console waits, so none is missed here.
+            console.waitAnyKey();
+            continue;
+        }
+        std::string hex = "key";
+        for (unsigned char c : key) {
+            char byte[4];
+            std::snprintf(byte, sizeof byte, " %02x", c);
+            hex += byte;
+        }
+        say(hex.c_str());
+        console.setColour(15);
+        console.locate(row, 3);
+        console.printText(hex, false);
+        row = row == 27 ? 16 : row + 1;
+    }
+}
+
+void probe(vexa::Console& console) {
+    console.setGraphicsMode();
+    vexa::probe::drawPicture(console);
+    console.waitFrame();  // shown now
+    say("ready");
+    if (gMode == "show") echoKeys(console);
+    if (gMode == "tune") {
+        console.playMusic(vexa::probe::kTune);
+        say("tune");
+        echoKeys(console);
+    }
+    if (gMode == "wait") {
+        console.readKey();
+    } else if (gMode == "blink") {
+        bool bright = true;
+        while (console.pollKey().empty()) {
+            console.setColour(bright ? 11 : 3);
+            console.locate(28, 20);
+            console.printText("-> Druk een toets...", false);
+            bright = !bright;
+            console.waitSeconds(0.5);
+        }
+    } else if (gMode == "changes") {
+        // Like rolling dice: a small area new at every refresh.
+        int count = 0;
+        while (console.pollKey().empty()) {
+            console.setColour(14);
+            console.locate(24, 40);
+            console.printNumber(count % 6 + 1, false);
+            console.printNumber((count / 6) % 6 + 1, false);
+            ++count;
+            console.waitFrame();
+        }
+    }
+    console.exitProgram();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) gMode = argv[1];
+    // The probe's own word is not a desktop option.
+    return vexa::runDesktop(1, argv, probe);
+}

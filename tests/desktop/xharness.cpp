@@ -1,0 +1,398 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Child processes with piped output, a private Xvfb and the X calls the
+// real-window tests need.
+#include "tests/desktop/xharness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/palette.h"
+
+extern char** environ;
+
+namespace vexa::xtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
+}
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// Windows come and go while a test looks at them; a vanished one is no error.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+Display* asDisplay(void* connection) { return static_cast<Display*>(connection); }
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::vector<std::string>& unset) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // The child starts with default signal handling, whatever ours is.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int number : {SIGINT, SIGTERM, SIGPIPE, SIGHUP}) sigaddset(&defaults, number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::set<std::string> replaced(unset.begin(), unset.end());
+    for (const std::string& entry : environment) replaced.insert(nameOf(entry));
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (replaced.count(nameOf(*e)) == 0) env.emplace_back(*e);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& arg : args) argp.push_back(arg.data());
+    argp.push_back(nullptr);
+
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+    if (rc != 0) {
+        pid_ = -1;
+        status_ = 127;
+        errBuffer_ = "cannot start " + argv[0] + ": " + std::strerror(rc) + "\n";
+    }
+}
+
+Process::~Process() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+}
+
+void Process::drain(int timeoutMs) {
+    std::array<pollfd, 2> fds{};
+    std::array<int*, 2> owners{};
+    std::array<std::string*, 2> buffers{};
+    nfds_t count = 0;
+    if (out_ >= 0) {
+        fds[count] = pollfd{out_, POLLIN, 0};
+        owners[count] = &out_;
+        buffers[count++] = &outBuffer_;
+    }
+    if (err_ >= 0) {
+        fds[count] = pollfd{err_, POLLIN, 0};
+        owners[count] = &err_;
+        buffers[count++] = &errBuffer_;
+    }
+    if (poll(fds.data(), count, timeoutMs) <= 0) return;
+    for (nfds_t i = 0; i < count; ++i) {
+        if (fds[i].revents == 0) continue;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = read(*owners[i], chunk, sizeof chunk);
+            if (n > 0) {
+                buffers[i]->append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                close(*owners[i]);
+                *owners[i] = -1;
+            }
+            break;
+        }
+    }
+}
+
+std::optional<std::string> Process::readLine(milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (const auto end = outBuffer_.find('\n'); end != std::string::npos) {
+            std::string line = outBuffer_.substr(0, end);
+            outBuffer_.erase(0, end + 1);
+            lines_.push_back(line);
+            return line;
+        }
+        if (out_ < 0 || Clock::now() >= deadline) return std::nullopt;
+        drain(std::min(msLeft(deadline), 50));
+    }
+}
+
+bool Process::waitForLine(const std::string& line, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (const auto next = readLine(milliseconds(msLeft(deadline)))) {
+        if (*next == line) return true;
+    }
+    return false;
+}
+
+std::optional<int> Process::wait(milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (status_) return status_;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            drain(0);
+            return status_;
+        }
+        if (Clock::now() >= deadline) return std::nullopt;
+        // Polling the pipes is the pause between looks, and keeps them from filling.
+        drain(std::min(msLeft(deadline), 5));
+    }
+}
+
+bool Process::running() { return !wait(milliseconds(0)); }
+
+void Process::signal(int number) {
+    if (pid_ > 0 && !status_) kill(pid_, number);
+}
+
+std::string Process::errorOutput() {
+    drain(0);
+    return errBuffer_;
+}
+
+std::optional<int> runCommand(const std::vector<std::string>& argv,
+                              const std::vector<std::string>& environment, milliseconds timeout) {
+    Process process(argv, environment);
+    return process.wait(timeout);
+}
+
+std::unique_ptr<XServer> XServer::start(int width, int height, std::string* error, bool blackRoot) {
+    std::unique_ptr<XServer> server(new XServer);
+    server->width_ = width;
+    server->height_ = height;
+    // -displayfd: Xvfb picks a free display number itself and tells it on stdout.
+    std::vector<std::string> argv = {"Xvfb",   "-displayfd", "1",  "-screen",   "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-noreset", "-r",        "-nolisten", "tcp"};
+    if (blackRoot) argv.push_back("-br");
+    server->server_ = std::make_unique<Process>(argv);
+    const auto number = server->server_->readLine(kStartBound);
+    if (!number || number->empty()) {
+        if (error) *error = "Xvfb did not start: " + server->server_->errorOutput();
+        return nullptr;
+    }
+    server->display_ = ":" + *number;
+    XSetErrorHandler(ignoreXErrors);
+    server->connection_ = XOpenDisplay(server->display_.c_str());
+    if (server->connection_ == nullptr) {
+        if (error) *error = "cannot connect to Xvfb on " + server->display_;
+        return nullptr;
+    }
+    return server;
+}
+
+XServer::~XServer() {
+    if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
+    if (server_) {
+        server_->signal(SIGTERM);
+        if (!server_->wait(kStepBound)) server_->signal(SIGKILL);
+    }
+}
+
+unsigned long XServer::findWindow(const std::string& title, Process& owner, milliseconds timeout) {
+    Display* display = asDisplay(connection_);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        unsigned long found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && found == 0; ++i) {
+                XWindowAttributes attributes{};
+                if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                    attributes.map_state != IsViewable) {
+                    continue;
+                }
+                char* name = nullptr;
+                const bool named = XFetchName(display, children[i], &name) && name != nullptr &&
+                                   title == name;
+                if (name != nullptr) XFree(name);
+                if (!named) continue;
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0;
+                unsigned long after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                       &format, &items, &after, &data) == Success &&
+                    data != nullptr) {
+                    if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) ==
+                                          owner.pid()) {
+                        found = children[i];
+                    }
+                    XFree(data);
+                }
+            }
+            if (children != nullptr) XFree(children);
+        }
+        if (found != 0) return found;
+        if (Clock::now() >= deadline || !owner.running()) return 0;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+}
+
+bool XServer::windowMapped(unsigned long window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(asDisplay(connection_), window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+std::optional<std::vector<int>> XServer::windowGeometry(unsigned long window) {
+    Display* display = asDisplay(connection_);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return std::vector<int>{x, y, attributes.width, attributes.height};
+}
+
+bool XServer::focus(unsigned long window) {
+    return runCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)},
+                      {displayVariable()}) == 0;
+}
+
+bool XServer::sendKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return runCommand(argv, {displayVariable()}) == 0;
+}
+
+void XServer::closeWindow(unsigned long window) {
+    Display* display = asDisplay(connection_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+RgbImage XServer::screenshot() { return screenshot(0, 0, width_, height_); }
+
+RgbImage XServer::screenshot(int x, int y, int width, int height) {
+    Display* display = asDisplay(connection_);
+    RgbImage result;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return result;
+    result.width = width;
+    result.height = height;
+    result.pixels.resize(static_cast<std::size_t>(width) * height);
+    // A 24-bit TrueColor screen: 8 bits per channel at the masks' places.
+    const auto shift = [](unsigned long mask) {
+        int s = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++s;
+        }
+        return s;
+    };
+    const int r = shift(image->red_mask);
+    const int g = shift(image->green_mask);
+    const int b = shift(image->blue_mask);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long p = XGetPixel(image, column, row);
+            result.pixels[static_cast<std::size_t>(row) * width + column] =
+                static_cast<std::uint32_t>(((p >> r) & 0xFF) << 16 | ((p >> g) & 0xFF) << 8 |
+                                           ((p >> b) & 0xFF));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+ColourPicture readPicture(const RgbImage& image, int x, int y, int scale) {
+    ColourPicture picture;
+    if (scale < 1 || x < 0 || y < 0 || x + 640 * scale > image.width || y + 480 * scale > image.height) {
+        picture.error = "the picture does not lie inside the screenshot";
+        return picture;
+    }
+    picture.colours.resize(640 * 480);
+    for (int py = 0; py < 480; ++py) {
+        for (int px = 0; px < 640; ++px) {
+            const std::uint32_t rgb = image.at(x + px * scale, y + py * scale);
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    if (image.at(x + px * scale + dx, y + py * scale + dy) == rgb) continue;
+                    std::ostringstream why;
+                    why << "picture pixel (" << px << ", " << py << ") is not one uniform block";
+                    picture.error = why.str();
+                    return picture;
+                }
+            }
+            const auto found = std::find(kPaletteRgb.begin(), kPaletteRgb.end(), rgb);
+            if (found == kPaletteRgb.end()) {
+                std::ostringstream why;
+                why << "picture pixel (" << px << ", " << py << ") has colour " << std::hex << rgb
+                    << ", not a palette colour";
+                picture.error = why.str();
+                return picture;
+            }
+            picture.colours[static_cast<std::size_t>(py) * 640 + px] =
+                static_cast<std::uint8_t>(found - kPaletteRgb.begin());
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> sanitizerEnvironment() {
+    return {"LSAN_OPTIONS=suppressions=" VEXA_XTEST_LSAN_SUPPRESSIONS ":print_suppressions=0"};
+}
+
+}  // namespace vexa::xtest
