@@ -1,0 +1,663 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The soak: a backend that delivers random key streams at virtual times, and
+// the checks made after every move and at the end of every game.
+#include "tests/soak/soak.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <queue>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "flow/program.h"
+#include "flow/tests/game_checks.h"
+#include "flow/tests/screen_text.h"
+#include "platform/console.h"
+#include "platform/headless/headless_backend.h"
+#include "rules/final_scoring.h"
+
+namespace vexa::soak {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr int kMoves = 216;
+constexpr double kDaySeconds = 86400.0;
+// Far more virtual time than any game needs: a game past it does not end.
+constexpr PitCycles kVirtualTimeLimit = secondsToCycles(6 * 3600.0);
+// Far more idle rounds than any game needs: the program takes no key.
+constexpr long kIdleLimit = 200000;
+
+std::uint64_t mix(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Raised inside the program's waits when a check fails, so the game stops there.
+struct SoakFault {
+    std::string what;
+};
+
+// What a game's keys are made of: every game draws its own mix.
+enum class KeyKind { kMoverConfirm, kOtherConfirm, kEscape, kSpace, kLetter, kPrintable, kControl, kExtended, kModifier };
+constexpr int kKinds = 9;
+
+struct Style {
+    std::array<double, kKinds> weights{};
+    bool mayStop = false;       // SPACE is among the keys
+    bool busy = false;          // keys keep coming during rolls and tunes
+    double busyMeanSeconds = 1; // mean gap between those keys
+    double burstChance = 0;     // on idle: more keys than the queue holds
+    double timedChance = 0;     // on idle: keys at random moments ahead
+};
+
+class SoakGame;
+
+// Passes everything to a headless backend but delivers the keys itself, so it
+// knows which presses the 15-key queue took and in what order.
+class SoakBackend final : public Backend {
+public:
+    SoakBackend(HeadlessBackend& inner, SoakGame& game) : inner_(inner), game_(game), random_(*this) {}
+
+    void attach(Keyboard& keyboard) override {
+        keyboard_ = &keyboard;
+        inner_.attach(keyboard);
+    }
+    PitCycles now() override { return inner_.now(); }
+    PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
+    // The checks read the console's own picture: copying every frame to
+    // the headless backend would take most of the soak's time.
+    void present(const Framebuffer&) override {}
+    PitCycles nextFrame() override { return inner_.nextFrame(); }
+    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override;
+    void playTones(std::span<const TonePart> parts) override { inner_.playTones(parts); }
+    void silence() override { inner_.silence(); }
+    void restoreDisplay() override { inner_.restoreDisplay(); }
+    RandomSource& random() override { return random_; }
+
+    void pressAt(PitCycles time, std::string key, bool modifier) {
+        pending_.push({std::max(time, inner_.now()), sequence_++, std::move(key), modifier});
+    }
+    bool nothingPending() const { return pending_.empty(); }
+
+    // Keys the queue took, in order; the program reads them in this order.
+    const std::vector<std::string>& accepted() const { return accepted_; }
+    std::size_t consumed() const { return accepted_.size() - keyboard_->queue.size(); }
+    long pressed() const { return pressed_; }
+    long dropped() const { return dropped_; }
+    PitCycles lastActivity() const { return lastActivity_; }
+
+    // Set-up seeds the random numbers once, right after the rules pages.
+    std::size_t consumedAtSetUp = 0;
+    int seeds = 0;
+
+private:
+    struct Press {
+        PitCycles time;
+        std::uint64_t sequence;
+        std::string key;
+        bool modifier;
+        bool operator>(const Press& other) const {
+            return time != other.time ? time > other.time : sequence > other.sequence;
+        }
+    };
+    class SetUpSpy final : public RandomSource {
+    public:
+        explicit SetUpSpy(SoakBackend& owner) : owner_(owner) {}
+        void seed(double seed) override {
+            owner_.consumedAtSetUp = owner_.consumed();
+            ++owner_.seeds;
+            owner_.inner_.random().seed(seed);
+        }
+        double next() override { return owner_.inner_.random().next(); }
+
+    private:
+        SoakBackend& owner_;
+    };
+
+    void deliverDue();
+    void advanceTo(PitCycles time) {
+        if (time > inner_.now()) inner_.waitUntil(time, {});
+    }
+
+    HeadlessBackend& inner_;
+    SoakGame& game_;
+    SetUpSpy random_;
+    Keyboard* keyboard_ = nullptr;
+    std::priority_queue<Press, std::vector<Press>, std::greater<>> pending_;
+    std::uint64_t sequence_ = 0;
+    std::vector<std::string> accepted_;
+    long pressed_ = 0;
+    long dropped_ = 0;
+    PitCycles lastActivity_ = 0;
+};
+
+// One game: its random key stream, its backend and console, and the checks.
+class SoakGame {
+public:
+    SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber);
+    GameResult play();
+
+    // The program waits for a key and nothing is on its way.
+    void onIdle();
+    // The program waits on the clock and nothing is on its way.
+    void onQuietWait();
+
+private:
+    std::string drawKey();
+    void pressNow(int count);
+    void afterMove(const GameState& after);
+    void checkEnd(int status);
+    void fail(const std::string& what) { throw SoakFault{what}; }
+
+    std::mt19937_64 rng_;
+    Style style_;
+    double startTimeOfDay_ = 0;
+    HeadlessBackend inner_;
+    SoakBackend backend_{inner_, *this};
+    Console console_{backend_};
+    GameState state_{};
+    GameState last_{};  // as the last completed move left it
+    std::optional<testing::MoveChecker> checker_;
+    std::size_t position_ = 0;  // next key the choice model takes
+    long idleRounds_ = 0;
+    GameResult result_;
+};
+
+double uniform(std::mt19937_64& rng, double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(rng);
+}
+
+bool chance(std::mt19937_64& rng, double p) { return uniform(rng, 0, 1) < p; }
+
+SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber)
+    : rng_(mix(runSeed ^ mix(gameNumber + 1))),
+      startTimeOfDay_([this] {
+          // One game in eight starts just before midnight, so the clock
+          // wraps during rolls, blinks and tunes.
+          return chance(rng_, 0.125) ? kDaySeconds - uniform(rng_, 0, 400) : uniform(rng_, 0, kDaySeconds - 3600);
+      }()),
+      inner_(startTimeOfDay_) {
+    Style& s = style_;
+    s.weights[static_cast<int>(KeyKind::kMoverConfirm)] = uniform(rng_, 1, 6);
+    s.weights[static_cast<int>(KeyKind::kOtherConfirm)] = uniform(rng_, 0, 2);
+    s.weights[static_cast<int>(KeyKind::kEscape)] = chance(rng_, 0.2) ? 0 : uniform(rng_, 0, 1.5);
+    s.mayStop = chance(rng_, 0.15);
+    s.weights[static_cast<int>(KeyKind::kSpace)] = s.mayStop ? uniform(rng_, 0.05, 1) : 0;
+    s.weights[static_cast<int>(KeyKind::kLetter)] = uniform(rng_, 0, 3);
+    s.weights[static_cast<int>(KeyKind::kPrintable)] = uniform(rng_, 0, 1);
+    s.weights[static_cast<int>(KeyKind::kControl)] = uniform(rng_, 0, 0.5);
+    s.weights[static_cast<int>(KeyKind::kExtended)] = uniform(rng_, 0, 2);
+    s.weights[static_cast<int>(KeyKind::kModifier)] = uniform(rng_, 0, 0.5);
+    s.busy = chance(rng_, 0.5);
+    s.busyMeanSeconds = uniform(rng_, 0.2, 3);
+    s.burstChance = chance(rng_, 0.5) ? uniform(rng_, 0, 0.08) : 0;
+    s.timedChance = uniform(rng_, 0, 0.5);
+}
+
+std::string SoakGame::drawKey() {
+    std::discrete_distribution<int> kinds(style_.weights.begin(), style_.weights.end());
+    const int mover = state_.currentPlayer == 2 ? 2 : 1;
+    switch (static_cast<KeyKind>(kinds(rng_))) {
+        case KeyKind::kMoverConfirm: return mover == 1 ? "\r" : "\t";
+        case KeyKind::kOtherConfirm: return mover == 1 ? "\t" : "\r";
+        case KeyKind::kEscape: return std::string(1, kEsc);
+        case KeyKind::kSpace: return " ";
+        case KeyKind::kLetter: {
+            const int letter = std::uniform_int_distribution<int>(0, 51)(rng_);
+            return std::string(1, static_cast<char>(letter < 26 ? 'a' + letter : 'A' + letter - 26));
+        }
+        case KeyKind::kPrintable: {
+            // Digits, signs and the upper half of code page 437; never SPACE.
+            const int c = std::uniform_int_distribution<int>(33, 254)(rng_);
+            return std::string(1, static_cast<char>(c == 127 ? 8 : c));
+        }
+        case KeyKind::kControl: {
+            // Control characters other than TAB, RETURN and ESC.
+            static constexpr char kControls[] = {1, 2, 3, 4, 8, 10, 12, 17, 26, 28, 31, 127};
+            return std::string(1, kControls[std::uniform_int_distribution<int>(0, 11)(rng_)]);
+        }
+        case KeyKind::kExtended: {
+            // Arrows, F-keys, Home, End, ... but also scan codes that look like
+            // ESC, TAB, RETURN or SPACE in their second character.
+            static constexpr int kScans[] = {0x48, 0x50, 0x4B, 0x4D, 0x3B, 0x44, 0x47, 0x4F, 0x49, 0x51,
+                                             0x52, 0x53, 0x85, 0x86, 0x01, 0x0F, 0x1C, 0x39, 0x1B, 0x0D, 0x09, 0x20};
+            return extendedKey(kScans[std::uniform_int_distribution<int>(0, 21)(rng_)]);
+        }
+        case KeyKind::kModifier: return {};
+    }
+    return {};
+}
+
+void SoakGame::pressNow(int count) {
+    const PitCycles now = inner_.now();
+    for (int i = 0; i < count; ++i) {
+        std::string key = drawKey();
+        const bool modifier = key.empty();
+        backend_.pressAt(now, std::move(key), modifier);
+    }
+}
+
+void SoakGame::onIdle() {
+    if (++idleRounds_ > kIdleLimit) fail("the program takes no key: idle without end");
+    const PitCycles now = inner_.now();
+    if (state_.movesLeft < 1 && !result_.stopped) {
+        // The final screen: any key, or a modifier alone, after a moment.
+        std::string key = chance(rng_, 0.3) ? std::string{} : drawKey();
+        const bool modifier = key.empty();
+        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 2)), std::move(key), modifier);
+        return;
+    }
+    if (chance(rng_, style_.burstChance)) {
+        ++result_.bursts;
+        pressNow(std::uniform_int_distribution<int>(16, 40)(rng_));
+    } else if (chance(rng_, style_.timedChance)) {
+        // Keys at random moments ahead: they fall into rolls, cues and blinks.
+        const int n = std::uniform_int_distribution<int>(1, 4)(rng_);
+        for (int i = 0; i < n; ++i) {
+            std::string key = drawKey();
+            const bool modifier = key.empty();
+            backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 2.5)), std::move(key), modifier);
+        }
+    } else {
+        std::string key = drawKey();
+        const bool modifier = key.empty();
+        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 0.3)), std::move(key), modifier);
+    }
+}
+
+void SoakGame::onQuietWait() {
+    const PitCycles now = inner_.now();
+    if (now > kVirtualTimeLimit) fail("the game does not end: six hours of virtual time");
+    if (style_.busy) {
+        std::exponential_distribution<double> gap(1.0 / style_.busyMeanSeconds);
+        std::string key = drawKey();
+        const bool modifier = key.empty();
+        backend_.pressAt(now + secondsToCycles(gap(rng_)), std::move(key), modifier);
+    } else if (now - backend_.lastActivity() > secondsToCycles(3)) {
+        // Rules pages and the stop question wait on the clock for a key:
+        // someone presses one after a while.
+        std::string key = drawKey();
+        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 1)), key.empty() ? "x" : key, false);
+    }
+}
+
+void SoakBackend::deliverDue() {
+    while (!pending_.empty() && pending_.top().time <= inner_.now()) {
+        const Press press = pending_.top();
+        pending_.pop();
+        ++pressed_;
+        lastActivity_ = inner_.now();
+        if (press.modifier) {
+            keyboard_->pressModifier();
+            continue;
+        }
+        const std::size_t before = keyboard_->queue.size();
+        keyboard_->press(press.key);
+        const bool taken = keyboard_->queue.size() == before + 1;
+        if (taken != (before < KeyQueue::kCapacity)) {
+            throw SoakFault{"the key queue took a key beyond 15 or refused one below 15"};
+        }
+        if (taken) {
+            accepted_.push_back(press.key);
+        } else {
+            ++dropped_;
+        }
+    }
+}
+
+void SoakBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    for (;;) {
+        deliverDue();
+        if (wakeWhen && wakeWhen()) return;
+        if (!pending_.empty() && pending_.top().time <= deadline) {
+            advanceTo(pending_.top().time);
+            continue;
+        }
+        if (deadline != kForever) {
+            if (pending_.empty()) {
+                game_.onQuietWait();
+                if (!pending_.empty() && pending_.top().time <= deadline) continue;
+            }
+            advanceTo(deadline);
+            return;
+        }
+        lastActivity_ = inner_.now();
+        game_.onIdle();
+    }
+}
+
+// The console number format: sign place, digits, one space.
+std::string consoleNumber(int value) {
+    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+std::vector<int> soundingFrequencies(const std::vector<TonePart>& parts) {
+    std::vector<int> out;
+    for (const TonePart& p : parts) {
+        if (p.frequency != 0) out.push_back(p.frequency);
+    }
+    return out;
+}
+
+std::string describe(const CellPosition& c) {
+    std::ostringstream out;
+    out << "(" << c.square << ", " << c.row << ", " << c.column << ")";
+    return out.str();
+}
+
+}  // namespace
+
+int followChoice(const std::vector<std::string>& keys, std::size_t& position, char confirmKey) {
+    int toggles = 0;
+    for (;;) {
+        if (position >= keys.size()) return -2;
+        // The choice reads one character: a key without one gives its 0.
+        std::string key = keys[position++].substr(0, 1);
+        if (key[0] == kEsc) {
+            // The stop question polls the whole key; SPACE stops, any other
+            // answer goes back to the choice as its key.
+            if (position >= keys.size()) return -2;
+            key = keys[position++];
+            if (key == " ") return -1;
+        }
+        if (key.size() == 1 && key[0] == confirmKey) return toggles;
+        ++toggles;
+    }
+}
+
+WalkOutcome expectedWalk(const GameState& before, int player, int square, int line) {
+    const auto cellAt = [&](int step) {
+        // Player 1 walks his column upwards from the bottom row, player 2
+        // his row rightwards from the left column.
+        return player == 1 ? CellPosition{square, 6 - step, line} : CellPosition{square, line, 1 + step};
+    };
+    WalkOutcome out;
+    out.stopCell = cellAt(0);
+    if (before.lineStatus(player, square, line) == kBlockedLine) {
+        out.save = true;
+        return out;
+    }
+    const CellPosition balanceCell = savingsCellOf(player, square, line);
+    const int balance = before.board(balanceCell.square, balanceCell.row, balanceCell.column);
+    int blocked = 0;
+    for (int step = 0; step < kLineCells; ++step) {
+        const CellPosition c = cellAt(step);
+        out.stopCell = c;
+        const int value = before.board(c.square, c.row, c.column);
+        if (value == kFree) {
+            out.landed = c;
+            return out;
+        }
+        if (value != kOccupied && ++blocked > balance) {
+            out.save = true;
+            return out;
+        }
+    }
+    // A line without a free cell whose status is not 60: the walk would
+    // leave the line. The invariants rule this out; report it as a save at
+    // an impossible cell so the move check fails loudly.
+    out.save = true;
+    out.stopCell = {0, 0, 0};
+    return out;
+}
+
+namespace {
+
+void SoakGame::afterMove(const GameState& after) {
+    const int mover = after.currentPlayer;
+    if (after.firstDie < 1 || after.firstDie > 6 || after.secondDie < 1 || after.secondDie > 6) {
+        fail("a die outside 1-6");
+    }
+    // The choice: the keys it read, as the rules take them.
+    if (result_.moves == 0) position_ = backend_.consumedAtSetUp;
+    std::size_t position = position_;
+    const int toggles = followChoice(backend_.accepted(), position, after.confirmKey[mover]);
+    if (toggles == -1) fail("ESC and SPACE were read during the choice, and the game went on");
+    if (toggles == -2) fail("the move was made before its confirm key was read");
+    if (position != backend_.consumed()) {
+        fail("the choice read " + std::to_string(backend_.consumed()) + " keys, the rules say " +
+             std::to_string(position));
+    }
+    position_ = position;
+    const bool swapped = toggles % 2 == 1;
+    const int square = swapped ? after.secondDie : after.firstDie;
+    const int line = swapped ? after.firstDie : after.secondDie;
+    if (after.squareDie != square || after.lineDie != line) fail("the assignment is not the one the keys chose");
+    if (mover != 1 && mover != 2) fail("no player to move");
+
+    // The move: the walk on the board as it stood before.
+    const WalkOutcome walk = expectedWalk(last_, mover, square, line);
+    if (after.walkRow != walk.stopCell.row || after.walkColumn != walk.stopCell.column) {
+        fail("the walk stopped elsewhere than at " + describe(walk.stopCell));
+    }
+    if (walk.save) {
+        const CellPosition cell = savingsCellOf(mover, square, line);
+        const int was = last_.board(cell.square, cell.row, cell.column);
+        if (after.board(cell.square, cell.row, cell.column) != std::min(was + 1, int{kSavingsCap})) {
+            fail("the save did not go to " + describe(cell));
+        }
+    } else if (last_.board(walk.landed.square, walk.landed.row, walk.landed.column) != kFree ||
+               after.board(walk.landed.square, walk.landed.row, walk.landed.column) == kFree) {
+        fail("the piece did not land on " + describe(walk.landed));
+    }
+
+    // Invariants and the score accounting of the move.
+    const std::string fault = checker_->check(after);
+    ++result_.invariantChecks;
+    if (!fault.empty()) fail("move check: " + fault);
+    if (after.extraTurn == 1 && after.firstDie != after.secondDie) fail("an extra turn without a double");
+
+    ++result_.moves;
+    last_ = after;
+}
+
+void SoakGame::checkEnd(int status) {
+    if (status != 0) fail("exit status " + std::to_string(status));
+    if (backend_.seeds != 1) fail("the random numbers were seeded " + std::to_string(backend_.seeds) + " times");
+    if (inner_.silenceCount() != 1 || !inner_.restored()) fail("the exit did not silence and restore once");
+
+    // The rules pages read one key each, and ESC ends them.
+    const auto& keys = backend_.accepted();
+    std::size_t pages = 0;
+    while (pages < 6 && pages < keys.size()) {
+        if (keys[pages++] == std::string(1, kEsc)) break;
+    }
+    if (backend_.consumedAtSetUp != pages) {
+        fail("the rules pages read " + std::to_string(backend_.consumedAtSetUp) + " keys, the rules say " +
+             std::to_string(pages));
+    }
+
+    // The end tune is the last thing played, on both ways out.
+    static const std::vector<int> endTune = [] {
+        HeadlessConsole reference;
+        reference.console.playMusic(kEndTune);
+        return soundingFrequencies(reference.backend.tones());
+    }();
+    const std::vector<int> played = soundingFrequencies(inner_.tones());
+    if (played.size() < endTune.size() || !std::equal(endTune.begin(), endTune.end(), played.end() - endTune.size())) {
+        fail("the game did not end with the end tune");
+    }
+
+    // Nothing is drawn between the last wait and the exit: this is the
+    // picture the players were left with.
+    const Framebuffer& screen = console_.screen();
+    const std::string invariants = testing::checkInvariants(state_);
+    ++result_.invariantChecks;
+    if (!invariants.empty()) fail("at the end: " + invariants);
+    if (state_.board.cells != last_.board.cells || state_.lineStatus.entries != last_.lineStatus.entries) fail("the board changed after the last move");
+    // Every play cell as the board says, as the players see it.
+    for (int s = 1; s <= kPlaySquares; ++s) {
+        for (int r = 1; r <= kLineCells; ++r) {
+            for (int c = 1; c <= kLineCells; ++c) {
+                if (testing::cellInterior(screen, s, r, c) != state_.board(s, r, c)) {
+                    fail("cell " + describe({s, r, c}) + " is not shown in the colour of its value");
+                }
+            }
+        }
+    }
+
+    if (state_.movesLeft >= 1) {
+        // Stopped: the keys after the last move end in ESC and SPACE.
+        std::size_t position = result_.moves == 0 ? backend_.consumedAtSetUp : position_;
+        if (state_.movesLeft != last_.movesLeft - 1) fail("the stop came in another turn than the one after the last move");
+        const int mover = state_.currentPlayer;
+        if (followChoice(keys, position, state_.confirmKey[mover]) != -1 || position != backend_.consumed()) {
+            fail("the game ended early without ESC and SPACE in a choice");
+        }
+        result_.stopped = true;
+        for (int row : {23, 25, 27}) {
+            if (testing::textAt(screen, row, 62, 14) != std::string(14, ' ')) fail("a stopped game shows totals");
+        }
+        const int bonus = state_.firstDie == state_.secondDie ? 1 : 0;
+        if (state_.scores(mover) != last_.scores(mover) + bonus ||
+            state_.scores(otherPlayer(mover)) != last_.scores(otherPlayer(mover)) ||
+            state_.scores(kBank) != last_.scores(kBank)) {
+            fail("a stopped game changed the scores");
+        }
+        return;
+    }
+
+    // Played out: 216 moves, no key read on the final screen, totals right.
+    if (result_.moves != kMoves) fail("the game ended after " + std::to_string(result_.moves) + " moves");
+    if (backend_.consumed() != position_) fail("the final screen read a key");
+    const std::string totals = checker_->checkTotals(state_);
+    if (!totals.empty()) fail(totals);
+    const struct {
+        int row;
+        const char* label;
+        int score;
+    } lines[] = {{27, "Tot. 2 : ", 2}, {25, "Tot. 1 : ", 1}, {23, "Bank   : ", kBank}};
+    for (const auto& l : lines) {
+        const std::string expected = l.label + consoleNumber(state_.scores(l.score));
+        const std::string shown = testing::textAt(screen, l.row, 62, static_cast<int>(expected.size()));
+        if (shown != expected) fail("the screen shows \"" + shown + "\", the totals are \"" + expected + "\"");
+    }
+}
+
+GameResult SoakGame::play() {
+    try {
+        int status = -1;
+        try {
+            // The state as set-up leaves it: the base of the first move.
+            last_.currentPlayer = 2;
+            last_.movesLeft = 217;
+            last_.confirmKey = {0, '\r', '\t'};
+            checker_.emplace(last_);
+            runGame(console_, state_, [this](const GameState& after) { afterMove(after); });
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        if (status == -1) fail("runGame returned instead of ending the program");
+        checkEnd(status);
+    } catch (const SoakFault& fault) {
+        result_.fault = fault.what;
+    } catch (const std::exception& e) {
+        result_.fault = std::string("exception: ") + e.what();
+    }
+    result_.keysPressed = backend_.pressed();
+    result_.keysDropped = backend_.dropped();
+    result_.crossedMidnight = startTimeOfDay_ + cyclesToSeconds(inner_.now()) >= kDaySeconds;
+    // Count the stop questions the keys opened in the choices.
+    std::size_t position = backend_.consumedAtSetUp;
+    const auto& keys = backend_.accepted();
+    while (position < backend_.consumed()) {
+        if (keys[position++][0] == kEsc) {
+            ++result_.stopQuestions;
+            if (position < keys.size() && keys[position] != " ") ++result_.declinedStops;
+            ++position;
+        }
+    }
+    return result_;
+}
+
+}  // namespace
+
+GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber) {
+    // The game is large (two pictures): keep it off the stack.
+    auto game = std::make_unique<SoakGame>(runSeed, gameNumber);
+    return game->play();
+}
+
+Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out) {
+    Figures total;
+    std::mutex lock;
+    std::atomic<long> next{0};
+    const auto started = std::chrono::steady_clock::now();
+    auto work = [&] {
+        Figures mine;
+        for (long g = next++; g < games; g = next++) {
+            const GameResult r = playGame(runSeed, static_cast<std::uint64_t>(g));
+            ++mine.games;
+            mine.moves += r.moves;
+            mine.invariantChecks += r.invariantChecks;
+            (r.stopped ? mine.stopped : mine.finished) += r.fault.empty() ? 1 : 0;
+            mine.stopQuestions += r.stopQuestions;
+            mine.declinedStops += r.declinedStops;
+            mine.keysPressed += r.keysPressed;
+            mine.keysDropped += r.keysDropped;
+            mine.bursts += r.bursts;
+            mine.midnight += r.crossedMidnight ? 1 : 0;
+            if (!r.fault.empty()) {
+                ++mine.failures;
+                const std::lock_guard<std::mutex> guard(lock);
+                out << "soak FAILURE: seed " << runSeed << " game " << g << " after " << r.moves
+                    << " moves: " << r.fault << "\n  replay: tools/soak --seed " << runSeed << " --game " << g
+                    << std::endl;
+            }
+        }
+        const std::lock_guard<std::mutex> guard(lock);
+        total.games += mine.games;
+        total.moves += mine.moves;
+        total.invariantChecks += mine.invariantChecks;
+        total.finished += mine.finished;
+        total.stopped += mine.stopped;
+        total.stopQuestions += mine.stopQuestions;
+        total.declinedStops += mine.declinedStops;
+        total.keysPressed += mine.keysPressed;
+        total.keysDropped += mine.keysDropped;
+        total.bursts += mine.bursts;
+        total.midnight += mine.midnight;
+        total.failures += mine.failures;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return total;
+}
+
+void printFigures(const Figures& f, std::ostream& out) {
+    out << std::fixed << std::setprecision(1);
+    out << "soak: " << f.games << " games (" << f.finished << " played out, " << f.stopped << " stopped early, "
+        << f.failures << " failed), " << f.moves << " moves, " << f.invariantChecks << " invariant checks\n"
+        << "soak: " << f.keysPressed << " key presses, " << f.keysDropped << " lost to a full queue, " << f.bursts
+        << " bursts, " << f.stopQuestions << " stop questions (" << f.declinedStops << " declined), " << f.midnight
+        << " games across midnight\n"
+        << "soak: " << f.seconds << " s, " << (f.seconds > 0 ? f.games / f.seconds : 0.0) << " games/s, "
+        << std::setprecision(0) << (f.seconds > 0 ? f.moves / f.seconds : 0.0) << " moves/s" << std::endl;
+}
+
+std::uint64_t chooseSeed() {
+    if (const char* text = std::getenv("VEXA_SOAK_SEED"); text != nullptr && *text != '\0') {
+        return std::strtoull(text, nullptr, 10);
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace vexa::soak

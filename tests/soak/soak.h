@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Whole games on the headless backend, driven by random key streams and
+// checked after every move; shared by the soak test and tools/soak.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "rules/game_state.h"
+
+namespace vexa::soak {
+
+// What one game did, and the first fault found in it (empty when none).
+struct GameResult {
+    std::string fault;
+    int moves = 0;
+    long invariantChecks = 0;
+    bool stopped = false;         // ended by ESC and SPACE during a choice
+    int stopQuestions = 0;        // ESC read by a choice
+    int declinedStops = 0;
+    long keysPressed = 0;         // key presses, modifiers included
+    long keysDropped = 0;         // lost to a full key queue
+    int bursts = 0;               // presses of more keys at once than the queue holds
+    bool crossedMidnight = false;
+};
+
+// The course of a game's key stream and timing, drawn from its seed.
+GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber);
+
+struct Figures {
+    long games = 0;
+    long moves = 0;
+    long invariantChecks = 0;
+    long finished = 0;
+    long stopped = 0;
+    long stopQuestions = 0;
+    long declinedStops = 0;
+    long keysPressed = 0;
+    long keysDropped = 0;
+    long bursts = 0;
+    long midnight = 0;
+    long failures = 0;
+    double seconds = 0;
+};
+
+// Plays games [0, games) of `runSeed` on `threads` threads; every failure is
+// reported to `out` with the seed and game number that replay it.
+Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out);
+
+void printFigures(const Figures& figures, std::ostream& out);
+
+// VEXA_SOAK_SEED when set, else a fresh random seed.
+std::uint64_t chooseSeed();
+
+// The choice loop as the rules describe it, run over the keys a choice read:
+// from `position`, keys are taken until the mover confirms (the result is the
+// number of toggles) or a stop is confirmed (-1). -2 when the keys run out.
+int followChoice(const std::vector<std::string>& keys, std::size_t& position, char confirmKey);
+
+// How the rules resolve a move on `before`: where the piece lands, or the
+// savings cell a save goes to, and where the walk stops.
+struct WalkOutcome {
+    bool save = false;
+    CellPosition landed;    // the occupied cell (no save)
+    CellPosition stopCell;  // where walkRow/walkColumn stand afterwards
+};
+WalkOutcome expectedWalk(const GameState& before, int player, int square, int line);
+
+}  // namespace vexa::soak

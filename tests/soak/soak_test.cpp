@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The soak as a test: 2,000 whole games on random keys, every move checked;
+// and the two models the checks rest on, against the rules' own examples.
+#include "tests/soak/soak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "platform/keyboard.h"
+
+namespace vexa::soak {
+namespace {
+
+long fromEnvironment(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::atol(text) : fallback;
+}
+
+TEST(Soak, WholeGamesOnRandomKeysKeepEveryRule) {
+    const std::uint64_t seed = chooseSeed();
+    const long games = fromEnvironment("VEXA_SOAK_GAMES", VEXA_SOAK_DEFAULT_GAMES);
+    const int threads = static_cast<int>(
+        fromEnvironment("VEXA_SOAK_THREADS", std::max(1u, std::thread::hardware_concurrency())));
+    std::cout << "soak: seed " << seed << " (VEXA_SOAK_SEED=" << seed << " replays this run)" << std::endl;
+    const Figures f = runSoak(seed, games, threads, std::cout);
+    printFigures(f, std::cout);
+
+    EXPECT_EQ(f.failures, 0) << "seed " << seed;
+    EXPECT_EQ(f.games, games);
+    // The streams reached every way through a game, or the run proves little
+    // (a few dozen games may miss one of them).
+    if (games >= 1000) {
+        EXPECT_GT(f.finished, 0);
+        EXPECT_GT(f.stopped, 0);
+        EXPECT_GT(f.declinedStops, 0);
+        EXPECT_GT(f.keysDropped, 0);
+        EXPECT_GT(f.bursts, 0);
+        EXPECT_GT(f.midnight, 0);
+    }
+}
+
+TEST(SoakModel, ChoiceKeysAsTheRulesTakeThem) {
+    const struct {
+        std::vector<std::string> keys;
+        int result;        // toggles; -1 stop; -2 keys ran out
+        std::size_t read;  // keys taken
+    } cases[] = {
+        {{"\r"}, 0, 1},
+        {{"a", "b", "\r", "x"}, 2, 3},
+        {{"\t", "\r"}, 1, 2},                      // the other player's confirm toggles
+        {{"\x1b", " "}, -1, 2},                    // ESC, then SPACE stops
+        {{"\x1b", "\r"}, 0, 2},                    // declined with the own key: confirmed
+        {{"\x1b", "q", "\r"}, 1, 3},               // declined with another key: one toggle
+        {{"\x1b", "\x1b", "\r"}, 1, 3},            // ESC as the answer: no second question
+        {{"\x1b", extendedKey(0x20), "\r"}, 1, 3},  // two characters are not SPACE
+        {{extendedKey('\r'), "\r"}, 1, 2},         // the choice reads its character 0
+        {{"a", " ", "\r"}, 2, 3},                  // SPACE outside the question toggles
+        {{"\x1b"}, -2, 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t position = 0;
+        EXPECT_EQ(followChoice(c.keys, position, '\r'), c.result) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(position, c.read) << ::testing::PrintToString(c.keys);
+    }
+}
+
+TEST(SoakModel, WalkAsTheRulesDescribeIt) {
+    GameState state{};
+    // Player 2's row 4 of square 3: occupied, blocked, blocked, free.
+    state.board(3, 4, 1) = kOccupied;
+    state.board(3, 4, 2) = kBlocked;
+    state.board(3, 4, 3) = kBlocked;
+    state.board(7, 4, 3) = 1;
+    WalkOutcome w = expectedWalk(state, 2, 3, 4);
+    EXPECT_TRUE(w.save);
+    EXPECT_EQ(w.stopCell, (CellPosition{3, 4, 3}));
+    state.board(7, 4, 3) = 2;
+    w = expectedWalk(state, 2, 3, 4);
+    EXPECT_FALSE(w.save);
+    EXPECT_EQ(w.landed, (CellPosition{3, 4, 4}));
+
+    // Player 1's column 5 of square 1 fills from the bottom row up.
+    state.board(1, 6, 5) = kOccupied;
+    state.board(1, 5, 5) = kOccupied;
+    w = expectedWalk(state, 1, 1, 5);
+    EXPECT_FALSE(w.save);
+    EXPECT_EQ(w.landed, (CellPosition{1, 4, 5}));
+
+    // A blocked line saves at once, whatever the balance and the cells.
+    state.lineStatus(1, 1, 5) = kBlockedLine;
+    state.board(8, 1, 5) = 6;
+    w = expectedWalk(state, 1, 1, 5);
+    EXPECT_TRUE(w.save);
+    EXPECT_EQ(w.stopCell, (CellPosition{1, 6, 5}));
+}
+
+}  // namespace
+}  // namespace vexa::soak
