@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page half of the browser backend: canvas, key events, sleeping,
+// WebAudio tones, the start gesture and the game-over notice. The C++ half
+// (web_backend.cpp) calls these through Module.vexaPage.
+
+Module.vexaPage = (function () {
+  var PIT_HZ = 1193180;
+  // Longest single sleep; setTimeout fires at once for delays past 2^31 ms.
+  var LONGEST_SLEEP_MS = 1 << 30;
+  // Peak level of the square wave, as on the desktop, and its edge ramp.
+  var PEAK = 0.25;
+  var RAMP = 0.0015;
+
+  var canvas = document.getElementById('screen');
+  var picture = canvas.getContext('2d', { alpha: false });
+  var notice = document.getElementById('notice');
+  var image = null;
+  var clockStart = 0;
+  var keys = [];  // presses not yet taken by the program; [] is a key without a code
+  var wake = null;
+  var heldStartKey = null;
+  var startResolve = null;
+  var audio = null;
+  var audioOffset = null;  // audio clock minus program clock, in seconds
+  var sounding = [];
+
+  // What the tests and the measurement script read.
+  var status = (window.vexaState = {
+    phase: 'loading',
+    waitingForKey: false,
+    keyWaits: 0,  // waits that only a key can end, begun so far
+    scriptMs: performance.now(),
+    firstPictureMs: null,
+    presents: 0,
+  });
+  var tones = (window.vexaTones = []);
+  var silences = (window.vexaSilences = []);
+
+  function layout() {
+    var fit = vexaFitPicture(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+    canvas.style.width = fit.width + 'px';
+    canvas.style.height = fit.height + 'px';
+    canvas.style.left = fit.left + 'px';
+    canvas.style.top = fit.top + 'px';
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  function wakeUp() {
+    if (wake) wake();
+  }
+
+  function begin(code) {
+    heldStartKey = code;
+    status.phase = 'running';
+    notice.hidden = true;
+    // Sound may only start inside the player's gesture.
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) {
+      try {
+        audio = new Context();
+        audio.resume();
+      } catch (e) {
+        audio = null;
+      }
+    }
+    if (startResolve) startResolve();
+    startResolve = null;
+  }
+
+  window.addEventListener('keydown', function (ev) {
+    var key = vexaTranslateKey(ev);
+    if (key.prevent) ev.preventDefault();
+    if (status.phase === 'start') {
+      if (!ev.repeat) begin(ev.code);
+      return;
+    }
+    if (status.phase !== 'running') return;
+    // The start key held down repeats; those repeats are still the start press.
+    if (ev.repeat && ev.code === heldStartKey) return;
+    keys.push(key.bytes);
+    wakeUp();
+  }, true);
+  window.addEventListener('keyup', function (ev) {
+    if (ev.code === heldStartKey) heldStartKey = null;
+  }, true);
+  window.addEventListener('pointerdown', function () {
+    if (status.phase === 'start') begin(null);
+  });
+
+  function stopAt(node, at) {
+    node.gain.gain.cancelScheduledValues(at);
+    node.gain.gain.setValueAtTime(node.gain.gain.value, at);
+    node.gain.gain.linearRampToValueAtTime(0, at + RAMP);
+    try {
+      node.osc.stop(at + RAMP);
+    } catch (e) {
+      // Already ended.
+    }
+  }
+
+  return {
+    startClock: function () {
+      var day = new Date();
+      clockStart = performance.now();
+      return ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
+    },
+    nowMs: function () {
+      return performance.now() - clockStart;
+    },
+    present: function (rgba, x, y, w, h) {
+      if (!image || image.data.buffer !== HEAPU8.buffer) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+      }
+      picture.putImageData(image, 0, 0, x, y, w, h);
+      status.presents++;
+      if (status.firstPictureMs === null) status.firstPictureMs = performance.now();
+    },
+    takeKey: function (out) {
+      if (keys.length === 0) return 0;
+      var bytes = keys.shift();
+      if (bytes.length === 0) return -1;
+      HEAPU8.set(bytes, out);
+      return bytes.length;
+    },
+    // Resolves after `ms` (negative: never) or as soon as a key arrives.
+    sleep: function (ms) {
+      return new Promise(function (resolve) {
+        var timer = 0;
+        status.waitingForKey = ms < 0;
+        if (ms < 0) status.keyWaits++;
+        wake = function () {
+          wake = null;
+          if (timer) clearTimeout(timer);
+          status.waitingForKey = false;
+          resolve();
+        };
+        if (keys.length) wake();
+        else if (ms >= 0) timer = setTimeout(wake, Math.min(Math.ceil(ms), LONGEST_SLEEP_MS));
+      });
+    },
+    waitForStart: function () {
+      status.phase = 'start';
+      notice.hidden = true;
+      return new Promise(function (resolve) {
+        startResolve = resolve;
+      });
+    },
+    playTones: function (parts, count) {
+      var base = parts >> 3;
+      var nowSeconds = (performance.now() - clockStart) / 1000;
+      if (audio) {
+        // One offset for as long as the clocks agree, so queued tunes join
+        // without gaps; the audio clock runs in render quanta, hence the slack.
+        var estimate = audio.currentTime - nowSeconds;
+        if (audioOffset === null || Math.abs(estimate - audioOffset) > 0.02) audioOffset = estimate;
+      }
+      for (var i = 0; i < count; i++) {
+        var start = HEAPF64[base + 3 * i] / PIT_HZ;
+        var length = HEAPF64[base + 3 * i + 1] / PIT_HZ;
+        var frequency = HEAPF64[base + 3 * i + 2];
+        var tone = { start: start, length: length, frequency: frequency, audioStart: null };
+        tones.push(tone);
+        if (!audio || frequency <= 0) continue;
+        var at = Math.max(start + audioOffset, audio.currentTime);
+        var end = start + length + audioOffset;
+        if (end <= at) continue;
+        var osc = audio.createOscillator();
+        var gain = audio.createGain();
+        osc.type = 'square';
+        osc.frequency.value = frequency;
+        gain.gain.setValueAtTime(0, at);
+        gain.gain.linearRampToValueAtTime(PEAK, at + RAMP);
+        gain.gain.setValueAtTime(PEAK, Math.max(at + RAMP, end - RAMP));
+        gain.gain.linearRampToValueAtTime(0, end);
+        osc.connect(gain);
+        gain.connect(audio.destination);
+        osc.start(at);
+        osc.stop(end);
+        var node = { osc: osc, gain: gain };
+        sounding.push(node);
+        osc.onended = function () {
+          sounding.splice(sounding.indexOf(this), 1);
+          this.gain.disconnect();
+        }.bind(node);
+        tone.audioStart = at;
+      }
+    },
+    silence: function () {
+      silences.push((performance.now() - clockStart) / 1000);
+      if (!audio) return;
+      var at = audio.currentTime;
+      sounding.forEach(function (node) {
+        stopAt(node, at);
+      });
+    },
+    finished: function (exitStatus, error) {
+      status.phase = 'over';
+      status.exitStatus = exitStatus;
+      status.waitingForKey = false;
+      notice.textContent = '';
+      var text = document.createElement('span');
+      text.textContent = error ? 'Er ging iets mis: ' + error : 'Het spel is afgelopen.';
+      var again = document.createElement('button');
+      again.type = 'button';
+      again.textContent = 'Nieuw spel';
+      again.addEventListener('click', function () {
+        location.reload();
+      });
+      notice.appendChild(text);
+      notice.appendChild(again);
+      notice.hidden = false;
+      again.focus();
+    },
+  };
+})();

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The browser backend's C++ half; the page half is page.js. Calls cross as
+// plain numbers and pointers into the module's memory.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "platform/palette.h"
+
+namespace vexa {
+
+namespace {
+
+// clang-format off
+EM_JS(double, vexa_js_start_clock, (), { return Module.vexaPage.startClock(); });
+EM_JS(double, vexa_js_now_ms, (), { return Module.vexaPage.nowMs(); });
+EM_JS(void, vexa_js_present, (const void* rgba, int x, int y, int w, int h), {
+    Module.vexaPage.present(rgba, x, y, w, h);
+});
+EM_JS(int, vexa_js_take_key, (char* out), { return Module.vexaPage.takeKey(out); });
+EM_ASYNC_JS(void, vexa_js_sleep, (double ms), { await Module.vexaPage.sleep(ms); });
+EM_ASYNC_JS(void, vexa_js_wait_start, (), { await Module.vexaPage.waitForStart(); });
+EM_JS(void, vexa_js_play, (const double* parts, int count), { Module.vexaPage.playTones(parts, count); });
+EM_JS(void, vexa_js_silence, (), { Module.vexaPage.silence(); });
+// clang-format on
+
+// Little-endian RGBA words, as a canvas ImageData reads them.
+constexpr std::uint32_t toRgbaWord(std::uint32_t rgb) {
+    return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+constexpr std::array<std::uint32_t, 16> kRgbaWords = [] {
+    std::array<std::uint32_t, 16> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = toRgbaWord(kPaletteRgb[i]);
+    return words;
+}();
+
+PitCycles msToCycles(double ms) {
+    return std::llround(ms * static_cast<double>(kPitHz) / 1000.0);
+}
+
+// Prints centred on a row in one colour.
+void printCentred(Framebuffer& screen, int row, std::string_view text, int colour) {
+    screen.setColour(colour);
+    screen.locate(row, (Framebuffer::kColumns - static_cast<int>(text.size())) / 2 + 1);
+    screen.printText(text, false);
+}
+
+}  // namespace
+
+void drawStartScreen(Framebuffer& screen) {
+    screen.clear();
+    // A double frame in the title colour of the rules pages.
+    screen.drawBox(180, 152, 459, 311, 11);
+    screen.drawBox(183, 155, 456, 308, 3);
+    printCentred(screen, 12, "VEXA", 11);
+    printCentred(screen, 14, "het dobbelbordspel voor twee", 7);
+    printCentred(screen, 17, "druk een toets of klik", 14);
+    printCentred(screen, 18, "om te beginnen", 14);
+}
+
+WebBackend::WebBackend()
+    : rgba_(static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight, kRgbaWords[0]) {
+    origin_ = msToCycles(vexa_js_start_clock());
+}
+
+void WebBackend::attach(Keyboard& keyboard) {
+    keyboard_ = &keyboard;
+    takeKeys();
+}
+
+PitCycles WebBackend::now() { return msToCycles(vexa_js_now_ms()); }
+
+void WebBackend::present(const Framebuffer& screen) {
+    const PixelRect area = screen.changedArea();
+    if (area.empty()) return;
+    const std::uint8_t* pixels = screen.data();
+    for (int y = area.y0; y < area.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+        for (int x = area.x0; x < area.x1; ++x) {
+            rgba_[row + static_cast<std::size_t>(x)] = kRgbaWords[pixels[row + static_cast<std::size_t>(x)] & 15];
+        }
+    }
+    vexa_js_present(rgba_.data(), area.x0, area.y0, area.width(), area.height());
+}
+
+PitCycles WebBackend::nextFrame() {
+    // The page cannot tell the refresh phase in advance: a steady 60 Hz grid.
+    const PitCycles t = now();
+    const PitCycles k = t * 60 / kPitHz + 1;
+    return (k * kPitHz + 59) / 60;
+}
+
+void WebBackend::takeKeys() {
+    if (keyboard_ == nullptr) return;
+    char key[2];
+    for (;;) {
+        const int length = vexa_js_take_key(key);
+        if (length == 0) return;
+        if (length < 0) {
+            keyboard_->pressModifier();
+        } else {
+            keyboard_->press(std::string_view(key, static_cast<std::size_t>(length)));
+        }
+    }
+}
+
+void WebBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    for (;;) {
+        takeKeys();
+        if (wakeWhen && wakeWhen()) return;
+        double ms = -1;  // until a key
+        if (deadline != kForever) {
+            const PitCycles left = deadline - now();
+            if (left <= 0) return;
+            ms = cyclesToSeconds(left) * 1000.0;
+        }
+        // Returns at the deadline or as soon as a key arrives.
+        vexa_js_sleep(ms);
+    }
+}
+
+void WebBackend::playTones(std::span<const TonePart> parts) {
+    std::vector<double> flat;
+    flat.reserve(parts.size() * 3);
+    for (const TonePart& part : parts) {
+        flat.push_back(static_cast<double>(part.start));
+        flat.push_back(static_cast<double>(part.length));
+        flat.push_back(static_cast<double>(part.frequency));
+    }
+    vexa_js_play(flat.data(), static_cast<int>(parts.size()));
+}
+
+void WebBackend::silence() { vexa_js_silence(); }
+
+void WebBackend::waitForStart() {
+    Framebuffer screen;
+    drawStartScreen(screen);
+    present(screen);
+    vexa_js_wait_start();
+}
+
+}  // namespace vexa

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The browser build played in headless Chromium: the rules page against the
+// headless backend's picture, keys into the game, moves on the board, the
+// intro tune, and the end of the game.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+
+import { launchChromium, openGame, readScreen, waitFor } from './browser_helpers.mjs';
+
+const dist = process.env.VEXA_WEB_DIST;
+const reference = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8'));
+const kWidth = 640;
+const kHeight = 480;
+
+const decode = (text) => new Uint8Array(Buffer.from(text, 'base64'));
+const page1 = reference.page1.map(decode);
+const freshBoard = decode(reference.board);
+const glyphs = decode(reference.glyphs);
+
+let browser;
+let server;
+
+before(async () => {
+  ({ browser, server } = await launchChromium(dist));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Pixels that differ, with the first few for the message.
+function differences(screen, expected, keep = () => true) {
+  let count = 0;
+  const first = [];
+  for (let i = 0; i < kWidth * kHeight; i++) {
+    if (screen[i] === expected[i] || !keep(i, screen[i], expected[i])) continue;
+    if (first.length < 5) first.push(`(${i % kWidth},${Math.floor(i / kWidth)}) ${screen[i]}!=${expected[i]}`);
+    count++;
+  }
+  return { count, first };
+}
+
+// A text row as the console font shows it: each 8 x 16 cell matched to the glyph
+// whose set pixels are the cell's non-black ones.
+function readRow(screen, row) {
+  let text = '';
+  for (let column = 0; column < 80; column++) {
+    const bits = [];
+    for (let y = 0; y < 16; y++) {
+      let byte = 0;
+      for (let x = 0; x < 8; x++) {
+        if (screen[(16 * (row - 1) + y) * kWidth + 8 * column + x] !== 0) byte |= 0x80 >> x;
+      }
+      bits.push(byte);
+    }
+    let found = '?';
+    for (let ch = 32; ch < 127; ch++) {
+      if (bits.every((b, y) => glyphs[ch * 16 + y] === b)) {
+        found = String.fromCharCode(ch);
+        break;
+      }
+    }
+    text += found;
+  }
+  return text;
+}
+
+// The board (text rows 1-19) and the rows from `firstFixedRow` down are as
+// the headless backend drew them; only the yellow choice mark may stand
+// where the reference is black. The status panel and dice line change.
+function boardDifferences(screen, firstFixedRow = 28) {
+  return differences(screen, freshBoard, (i, shown, want) => {
+    const row = Math.floor(i / kWidth / 16) + 1;
+    if (row > 19 && row < firstFixedRow) return false;
+    return !(want === 0 && shown === 14);
+  });
+}
+
+function cellColour(screen, square, row, column) {
+  const g = reference.squares[square - 1];
+  const x = Math.floor(g.originX + (column - 1) * reference.cellWidth + reference.cellWidth / 2);
+  const y = Math.floor(g.originY + (row - 1) * reference.cellHeight + reference.cellHeight / 2);
+  return screen[y * kWidth + x];
+}
+
+function waitForKeyWait(page, after) {
+  return page.waitForFunction((n) => window.vexaState.keyWaits > n, after, { timeout: 30000 });
+}
+
+const keyWaits = (page) => page.evaluate(() => window.vexaState.keyWaits);
+
+// Equal temperament in whole hertz: octave n's A is 440 * 2^(n - 2).
+function pitch(octave, name) {
+  const fromA = { C: -9, D: -7, E: -5, F: -4, G: -2, A: 0, B: 2 }[name];
+  return Math.round(440 * 2 ** (octave - 2 + fromA / 12));
+}
+
+test('rules page 1 equals the headless picture, the start key stays out, the intro tune plays', async () => {
+  const page = await openGame(browser, server);
+  await page.keyboard.press('KeyX');
+  let last = { count: -1 };
+  await waitFor(async () => {
+    const screen = await readScreen(page);
+    last = page1.map((p) => differences(screen, p)).sort((a, b) => a.count - b.count)[0];
+    return last.count === 0;
+  }, 20000, () => `page 1 never matched: ${last.count} pixels differ, ${last.first.join(' ')}`);
+
+  // Had the start key reached the game it would turn the page at the first
+  // poll, half a second into the blinking; it must stay through several.
+  const watchUntil = Date.now() + 1800;
+  const seen = new Set();
+  while (Date.now() < watchUntil) {
+    const screen = await readScreen(page);
+    const match = page1.findIndex((p) => differences(screen, p).count === 0);
+    assert.ok(match >= 0, 'page 1 left the screen without a key');
+    seen.add(match);
+    await page.waitForTimeout(100);
+  }
+  assert.equal(seen.size, 2, 'the prompt blinks between its two colours');
+
+  const tones = await page.evaluate(() => window.vexaTones);
+  const notes = tones.filter((t) => t.frequency > 0);
+  const tune = 'CDEFGFEDC'.split('').map((n) => pitch(3, n)).concat('BAGFGAB'.split('').map((n) => pitch(2, n)), [pitch(3, 'C')]);
+  assert.deepEqual(notes.slice(0, 17).map((t) => t.frequency), tune);
+  assert.equal(notes[17].frequency, pitch(4, 'D'), 'the page cue follows the tune');
+  // Length 21 at tempo 120: 84.1 ms sounding, a new note every 94.4 ms.
+  for (let i = 0; i < 17; i++) {
+    assert.ok(Math.abs(notes[i].length - 0.0841) < 0.0001, `note ${i + 1} sounds ${notes[i].length} s`);
+    if (i > 0) {
+      const step = notes[i].start - notes[i - 1].start;
+      assert.ok(Math.abs(step - 0.0944) < 0.0001, `note ${i + 1} starts ${step} s after the one before`);
+    }
+    assert.notEqual(notes[i].audioStart, null, `note ${i + 1} went to WebAudio`);
+  }
+  await page.close();
+});
+
+test('a click starts, ESC leads to the board, and turns fill the cells the dice line names', async () => {
+  const page = await openGame(browser, server, { start: 'click' });
+  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
+  let waits = await keyWaits(page);
+  await page.keyboard.press('Escape');
+  await waitForKeyWait(page, waits);
+
+  let screen = await readScreen(page);
+  const board = boardDifferences(screen);
+  assert.equal(board.count, 0, `the board differs from the headless one: ${board.first.join(' ')}`);
+
+  const cells = new Map();  // "square,row,column" -> occupied
+  const occupied = (s, r, c) => cells.get(`${s},${r},${c}`) === true;
+  let player = 1;
+  let toggled = { 1: false, 2: false };
+  const moves = { 1: 0, 2: 0 };
+  for (let turn = 1; turn <= 12 && (moves[1] < 3 || moves[2] < 3); turn++) {
+    screen = await readScreen(page);
+    const panel = [22, 23, 24, 25, 26, 27].map((r) => readRow(screen, r)).join('\n');
+    const shownPlayer = /Speler\s*:\s*(\d)/.exec(panel);
+    assert.ok(shownPlayer, `no player on the panel:\n${panel}`);
+    assert.equal(Number(shownPlayer[1]), player, `turn ${turn}: the panel names the mover`);
+    let dice = /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(screen, 26));
+    assert.ok(dice, `no dice line: ${readRow(screen, 26)}`);
+    let [square, line] = [Number(dice[1]), Number(dice[2])];
+
+    if (square !== line && !toggled[player]) {
+      // Any key other than the mover's own swaps square and line: an
+      // extended key for player 1, a character for player 2.
+      toggled[player] = true;
+      waits = await keyWaits(page);
+      await page.keyboard.press(player === 1 ? 'ArrowLeft' : 'KeyX');
+      await waitForKeyWait(page, waits);
+      screen = await readScreen(page);
+      dice = /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(screen, 26));
+      assert.deepEqual([Number(dice[1]), Number(dice[2])], [line, square], `turn ${turn}: the toggle swaps`);
+      [square, line] = [line, square];
+    }
+
+    // Where the piece lands: player 1 walks column `line` from the bottom
+    // up, player 2 row `line` from the left; occupied cells are passed.
+    const walk = [1, 2, 3, 4, 5, 6].map((k) => (player === 1 ? [7 - k, line] : [line, k]));
+    const [row, column] = walk.find(([r, c]) => !occupied(square, r, c));
+    cells.set(`${square},${row},${column}`, true);
+    const full = [1, 2, 3, 4, 5, 6].every((k) => occupied(square, row, k)) ||
+      [1, 2, 3, 4, 5, 6].every((k) => occupied(square, k, column)) ||
+      [1, 2, 3, 4, 5, 6].every((s) => occupied(s, row, column));
+
+    waits = await keyWaits(page);
+    if (player === 2) {
+      await page.evaluate(() => {
+        window.__focusBefore = document.activeElement;
+      });
+    }
+    await page.keyboard.press(player === 1 ? 'Enter' : 'Tab');
+    if (player === 2) {
+      const focus = await page.evaluate(() => ({
+        same: document.activeElement === window.__focusBefore,
+        prevented: window.__lastKeyDown.key === 'Tab' && window.__lastKeyDown.prevented,
+        scrolled: window.scrollX !== 0 || window.scrollY !== 0,
+      }));
+      assert.deepEqual(focus, { same: true, prevented: true, scrolled: false }, 'Tab stays in the game');
+    }
+    await waitForKeyWait(page, waits);
+    if (full) break;  // a blocked line repaints more than this model knows
+
+    screen = await readScreen(page);
+    for (let s = 1; s <= 6; s++) {
+      for (let r = 1; r <= 6; r++) {
+        for (let c = 1; c <= 6; c++) {
+          const want = occupied(s, r, c) ? 2 : 0;
+          assert.equal(cellColour(screen, s, r, c), want, `turn ${turn}: cell ${s},${r},${c} after ${square}-${line}`);
+        }
+      }
+    }
+    moves[player]++;
+    if (square !== line) player = 3 - player;  // a double gives another turn
+  }
+  assert.ok(moves[1] >= 1 && moves[2] >= 1, `both players moved: ${JSON.stringify(moves)}`);
+  await page.close();
+});
+
+test('stopping ends the game: the notice offers a new game and the last screen stays', async () => {
+  const page = await openGame(browser, server);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
+  let waits = await keyWaits(page);
+  await page.keyboard.press('Escape');
+  await waitForKeyWait(page, waits);
+  const instruction = readRow(await readScreen(page), 28);
+  await page.keyboard.press('Escape');
+  // The stop question blinks where the instruction line stood.
+  await waitFor(async () => readRow(await readScreen(page), 28) !== instruction, 20000, () => 'no stop question');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
+
+  const notice = await page.evaluate(() => ({
+    text: document.getElementById('notice').innerText,
+    visible: !document.getElementById('notice').hidden,
+    status: window.vexaState.exitStatus,
+  }));
+  assert.ok(notice.visible);
+  assert.match(notice.text, /Het spel is afgelopen/);
+  assert.match(notice.text, /Nieuw spel/);
+  assert.equal(notice.status, 0);
+  // Row 28 now holds the stop question.
+  const board = boardDifferences(await readScreen(page), 29);
+  assert.equal(board.count, 0, `the last screen is gone: ${board.first.join(' ')}`);
+
+  await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Nieuw spel' }).click()]);
+  await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
+  await page.close();
+});
