@@ -40,8 +40,16 @@ export function serveStatic(root, port = 0) {
   });
 }
 
+// node static_server.mjs ROOT [PORT]: serves until stopped. Without a port,
+// 8080, or any free one when that is taken.
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const [root = '.', port = '8080'] = process.argv.slice(2);
-  const server = await serveStatic(root, Number(port));
-  console.log(`VEXA: http://127.0.0.1:${server.address().port}/`);
+  const [root = '.', port] = process.argv.slice(2);
+  let server;
+  try {
+    server = await serveStatic(root, port === undefined ? 8080 : Number(port));
+  } catch (error) {
+    if (port !== undefined || error.code !== 'EADDRINUSE') throw error;
+    server = await serveStatic(root, 0);
+  }
+  console.log(`VEXA: http://127.0.0.1:${server.address().port}/  (Ctrl+C stops)`);
 }
