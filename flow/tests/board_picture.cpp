@@ -18,7 +18,7 @@ namespace {
 constexpr int kBoardHeight = 19 * 16;  // text rows 1-19
 
 struct Picture {
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * kBoardHeight, 0);
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
 
     std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
 
@@ -38,6 +38,21 @@ struct Picture {
 };
 
 int rowPixel(int originY, int j) { return originY + 16 * j; }
+
+std::string firstDifference(const Framebuffer& screen, const Picture& expected, int fromY, int toY) {
+    const std::uint8_t* shown = screen.data();
+    for (int y = fromY; y < toY; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::uint8_t want = expected.pixels[static_cast<std::size_t>(y * 640 + x)];
+            if (shown[y * 640 + x] != want) {
+                std::ostringstream out;
+                out << "pixel (" << x << ", " << y << ") is " << screen.pixel(x, y) << ", expected " << int{want};
+                return out.str();
+            }
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -90,18 +105,13 @@ std::string checkBoardPicture(const Framebuffer& screen, const GameState& state,
     for (int k = 1; k <= 6; ++k) expected.text(12 + k, 62, std::string(1, static_cast<char>('0' + k)), 6);
     if (mark.textRow != 0) expected.glyph(mark.textRow, mark.textColumn, mark.character, mark.colour);
 
-    const std::uint8_t* shown = screen.data();
-    for (int y = 0; y < kBoardHeight; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            if (shown[y * 640 + x] != expected.at(x, y)) {
-                std::ostringstream out;
-                out << "pixel (" << x << ", " << y << ") is " << screen.pixel(x, y) << ", expected "
-                    << int{expected.at(x, y)};
-                return out.str();
-            }
-        }
-    }
-    return {};
+    return firstDifference(screen, expected, 0, kBoardHeight);
+}
+
+std::string checkPanelPicture(const Framebuffer& screen, const std::vector<ShownText>& texts) {
+    Picture expected;
+    for (const ShownText& t : texts) expected.text(t.textRow, t.textColumn, t.text, t.colour);
+    return firstDifference(screen, expected, kBoardHeight, 480);
 }
 
 }  // namespace vexa::testing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/framebuffer.h"
 #include "rules/game_state.h"
@@ -21,6 +22,17 @@ struct ShownMark {
 // Empty when every pixel of text rows 1-19 is as the state says; otherwise
 // the first pixel that differs. Savings digits are white.
 std::string checkBoardPicture(const Framebuffer& screen, const GameState& state, ShownMark mark = {});
+
+struct ShownText {
+    int textRow = 0;
+    int textColumn = 0;
+    std::string text;
+    int colour = 0;
+};
+
+// Empty when every pixel of text rows 20-30 shows these texts, each in its
+// colour on black, and nothing else; otherwise the first pixel that differs.
+std::string checkPanelPicture(const Framebuffer& screen, const std::vector<ShownText>& texts);
 
 // Vertical grid lines' pixel columns of a square's origin, as the layout
 // rounds them (half to even).

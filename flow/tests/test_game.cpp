@@ -19,6 +19,20 @@ void TestGame::drawDice(int first, int second) {
     backend.scriptRandom({HeadlessBackend::unitForDie(first), HeadlessBackend::unitForDie(second)});
 }
 
+void TestGame::rollNext(int first, int second) {
+    // How far the rolling display moves the dice depends on how many frames
+    // fit into its second from this moment on; a roll on a second console at
+    // the same time of day shows it.
+    HeadlessConsole probe(startSeconds);
+    probe.backend.waitUntil(backend.now(), {});
+    probe.backend.scriptRandom({HeadlessBackend::unitForDie(1), HeadlessBackend::unitForDie(1)});
+    GameState scratch{};
+    rollDice(probe.console, scratch);
+    const int advance = scratch.firstDie - 1;
+    const auto drawn = [advance](int face) { return (face - 1 - advance + 6) % 6 + 1; };
+    drawDice(drawn(first), drawn(second));
+}
+
 void TestGame::playMove(int firstDie, int secondDie) {
     state.firstDie = static_cast<std::int16_t>(firstDie);
     state.secondDie = static_cast<std::int16_t>(secondDie);

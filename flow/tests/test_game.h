@@ -48,8 +48,9 @@ private:
 
 struct TestGame {
     explicit TestGame(double startSecondsSinceMidnight = 12 * 3600.0)
-        : backend(startSecondsSinceMidnight) {}
+        : startSeconds(startSecondsSinceMidnight), backend(startSecondsSinceMidnight) {}
 
+    const double startSeconds;
     HeadlessBackend backend;
     WatchedBackend watched{backend};
     Console console{watched};
@@ -62,6 +63,9 @@ struct TestGame {
 
     // The next roll draws these two faces (before the rolling display moves them on).
     void drawDice(int first, int second);
+    // The next roll, if it starts at the current time, ends on these two
+    // faces: they become the dice of the turn.
+    void rollNext(int first, int second);
     // Runs the rest of a turn after the roll on dice fixed by the test:
     // the doubles rule, the choice (keys from the player) and the move.
     void playMove(int firstDie, int secondDie);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "flow/tests/screen_text.h"
 #include "flow/tests/test_game.h"
@@ -125,12 +127,47 @@ TEST(LineChecks, OneMoveBlocksRowColumnAndPillarInThatOrder) {
     }
     game.state.currentPlayer = 1;
     const std::size_t tones = game.backend.tones().size();
+    // What a player sees while each cue holds the program: the moved cell,
+    // one other cell of the row, the column and the pillar, and the scores.
+    struct Held {
+        int moved, row, column, pillar;
+        ScoreTable scores;
+    };
+    std::vector<Held> held;
+    game.watched.watch([&](const Framebuffer& picture, PitCycles) {
+        held.push_back({testing::cellInterior(picture, 2, 3, 4), testing::cellInterior(picture, 2, 3, 1),
+                        testing::cellInterior(picture, 2, 1, 4), testing::cellInterior(picture, 1, 3, 4),
+                        game.state.scores});
+    });
 
     occupyCell(game.console, game.state, 2, 3, 4);
 
     const GameState& s = game.state;
     EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)),
               testing::tuneFrequencies({kRowBlockedCue, kColumnBlockedCue, kPillarBlockedCue}));
+    // Each cue sounds before its line changes; the line before it has been
+    // scored and recoloured by then. The moved cell is green until its row turns red.
+    ASSERT_EQ(held.size(), 3u);
+    const auto scores = [](int p1, int p2, int bank) {
+        ScoreTable t;
+        t(1) = static_cast<std::int16_t>(p1);
+        t(2) = static_cast<std::int16_t>(p2);
+        t(kBank) = static_cast<std::int16_t>(bank);
+        return t;
+    };
+    const Held expected[] = {
+        {kOccupied, kOccupied, kOccupied, kOccupied, scores(0, 0, 0)},  // row cue
+        {kBlocked, kBlocked, kOccupied, kOccupied, scores(0, 6, 0)},    // column cue
+        {kBlocked, kBlocked, kBlocked, kOccupied, scores(6, 6, 0)},     // pillar cue
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("cue " + std::to_string(i + 1));
+        EXPECT_EQ(held[i].moved, expected[i].moved);
+        EXPECT_EQ(held[i].row, expected[i].row);
+        EXPECT_EQ(held[i].column, expected[i].column);
+        EXPECT_EQ(held[i].pillar, expected[i].pillar);
+        EXPECT_TRUE(held[i].scores == expected[i].scores);
+    }
     EXPECT_EQ(s.scores(1), 6);
     EXPECT_EQ(s.scores(2), 6);
     EXPECT_EQ(s.scores(kBank), 6);
