@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 20> kPage1{
     "samen bepalen ze welk speelvak en welke spellijn aan de",
     "beurt zijn. De speler aan zet kiest welke teerling het",
     "vak aanwijst en welke de lijn, en kan tussen die twee",
-    "wisselen tot hij de beste stelling ziet: elke toets",
+    "wisselen om de beste keuze te maken: elke toets",
     "wisselt, behalve zijn bevestigingstoets (RETURN voor",
     "speler 1, TAB voor speler 2) en ESC (om te stoppen).",
     "Twee gelijke teerlingen laten geen keuze, maar geven",
@@ -43,8 +43,8 @@ constexpr std::array<std::string_view, 19> kPage2{
     "Het zoeken begint bij het eerste hokje van de lijn:",
     "- een vrij (zwart) hokje wordt bezet; de controle volgt;",
     "- een bezet (groen) hokje wordt overgeslagen;",
-    "- bij een geblokkeerd (rood) hokje telt VEXA de rode",
-    "  hokjes die het al tegenkwam, dit hokje meegeteld. Is",
+    "- bij een geblokkeerd (rood) hokje telt VEXA alle rode",
+    "  hokjes tot hier op die lijn, dit hokje meegeteld. Is",
     "  het spaartegoed van dat vak en die lijn minstens zo",
     "  groot, dan gaat het zoeken verder naar het volgende",
     "  hokje; zo niet, dan spaart de speler 1 punt op die",
@@ -89,7 +89,7 @@ constexpr std::array<std::string_view, 13> kPage4{
     "zijn om op een lijn te sparen (bijvoorbeeld op een",
     "eigen lijn die al geblokkeerd is) dan de andere lijn",
     "te spelen, als die zet een lijn van de tegenspeler",
-    "zou vullen en dus blokkeren.",
+    "zou vullen: dat levert hem zes punten op.",
 };
 
 constexpr std::array<std::string_view, 24> kPage5{

@@ -45,11 +45,14 @@ TEST(WholeGame, TwoHundredSixteenTurnsKeepTheInvariantsAndTheTotalsMatchTheSavin
     int waits = 0;
     int declinedStops = 0;
     std::string totalsShown;
+    std::vector<int> totalsColours;
     game.playBy([&](TestGame& g) -> std::string {
         const GameState& s = g.state;
         if (s.movesLeft == 0) {  // the final totals wait for a key
             totalsShown = textAt(g.screen(), 23, 62, 14) + textAt(g.screen(), 25, 62, 14) +
                           textAt(g.screen(), 27, 62, 14);
+            // No colour of their own: the last move left white current.
+            for (int row : {23, 25, 27}) totalsColours.push_back(testing::inkColour(g.screen(), row, 62, 14));
             return "k";
         }
         EXPECT_EQ(textAt(g.screen(), 22, 28, 5).substr(0, formatNumber(s.movesLeft).size()),
@@ -100,6 +103,7 @@ TEST(WholeGame, TwoHundredSixteenTurnsKeepTheInvariantsAndTheTotalsMatchTheSavin
     };
     EXPECT_EQ(totalsShown, line("Bank   : ", game.state.scores(kBank)) + line("Tot. 1 : ", game.state.scores(1)) +
                                line("Tot. 2 : ", game.state.scores(2)));
+    EXPECT_EQ(totalsColours, (std::vector<int>{15, 15, 15}));
     // The stream reached every kind of move.
     EXPECT_GT(checker.doubles(), 20);
     EXPECT_GT(checker.saves(), 0);
