@@ -101,6 +101,12 @@ TEST(DoublesRule, ADoubleGivesAnExtraTurnAPointAndItsCue) {
         EXPECT_EQ(s.scores(c.player), c.doubled ? 1 : 0);
         EXPECT_EQ(s.scores(otherPlayer(c.player)), 0);
         EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({c.cue}));
+        // The choice starts once only the cue's last note is still to begin.
+        PitCycles lastNote = -1;
+        for (const TonePart& part : game.backend.tones()) {
+            if (part.frequency != 0) lastNote = part.start;
+        }
+        EXPECT_EQ(game.backend.now(), lastNote);
     }
 }
 

@@ -42,8 +42,10 @@ TEST(FinishGame, AddsTheOpponentsSavingsShowsTheTotalsAndWaitsForANewKey) {
         game.backend.pressAfter(0.2, "x");
         int idles = 0;
         std::string shownTotals;
+        PitCycles waitBegan = -1;
         game.backend.setOnIdle([&] {
             ++idles;
+            waitBegan = game.backend.now();
             shownTotals = textAt(game.screen(), 23, 62, 14) + "|" + textAt(game.screen(), 25, 62, 14) + "|" +
                           textAt(game.screen(), 27, 62, 14);
             game.backend.pressModifier();  // Shift alone ends it too
@@ -72,6 +74,14 @@ TEST(FinishGame, AddsTheOpponentsSavingsShowsTheTotalsAndWaitsForANewKey) {
         EXPECT_EQ(textAt(game.screen(), 24, 71, 4), " 10 ");
         EXPECT_EQ(textAt(game.screen(), 26, 71, 4), " 4  ");
         EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kEndTune}));
+        // Totals and the wait came once only the tune's last note was still
+        // to begin: when the sixteenth note stopped sounding.
+        std::vector<TonePart> notes;
+        for (const TonePart& part : game.backend.tones()) {
+            if (part.frequency != 0) notes.push_back(part);
+        }
+        ASSERT_EQ(notes.size(), 17u);
+        EXPECT_EQ(waitBegan, notes[15].start + notes[15].length);
         EXPECT_EQ(game.backend.silenceCount(), 1);
         EXPECT_TRUE(game.backend.restored());
     }
