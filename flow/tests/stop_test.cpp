@@ -47,49 +47,52 @@ void startChoice(TestGame& game) {
 }
 
 TEST(ConfirmStop, SpaceEndsTheProgramWithTheEndTuneAndNoTotals) {
-    TestGame game;
-    startChoice(game);
-    QuestionWatch watch(game);
-    PitCycles escapeAt = -1;
-    game.playBy([&](TestGame& g) {
-        escapeAt = g.backend.now();
-        g.backend.pressAfter(1.3, kSpace);  // during the third blink step
-        return std::string(kEscape);
-    });
+    for (double start : {43200.0, 86399.8 /* midnight falls inside the first blink step */}) {
+        SCOPED_TRACE(start);
+        TestGame game(start);
+        startChoice(game);
+        QuestionWatch watch(game);
+        PitCycles escapeAt = -1;
+        game.playBy([&](TestGame& g) {
+            escapeAt = g.backend.now();
+            g.backend.pressAfter(1.3, kSpace);  // during the third blink step
+            return std::string(kEscape);
+        });
 
-    try {
-        chooseAssignment(game.console, game.state);
-        FAIL() << "the choice came back";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
-    }
+        try {
+            chooseAssignment(game.console, game.state);
+            FAIL() << "the choice came back";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status, 0);
+        }
 
-    // Blinking 9, 7, 9, each for a half-second step, then the answer taken.
-    EXPECT_EQ(watch.colours, (std::vector<int>{9, 7, 9}));
-    ASSERT_EQ(watch.times.size(), 3u);
-    EXPECT_EQ(watch.times[0], escapeAt);
-    const PitCycles exitAt = game.backend.silenceTimes().at(0);
-    const std::vector<PitCycles> stepEnds{watch.times[1], watch.times[2]};
-    PitCycles previous = watch.times[0];
-    for (PitCycles end : stepEnds) {
-        EXPECT_GE(end - previous, secondsToCycles(0.5));
-        EXPECT_LT(end - previous, secondsToCycles(0.56));
-        previous = end;
+        // Blinking 9, 7, 9, each for a half-second step, then the answer taken.
+        EXPECT_EQ(watch.colours, (std::vector<int>{9, 7, 9}));
+        ASSERT_EQ(watch.times.size(), 3u);
+        EXPECT_EQ(watch.times[0], escapeAt);
+        const PitCycles exitAt = game.backend.silenceTimes().at(0);
+        const std::vector<PitCycles> stepEnds{watch.times[1], watch.times[2]};
+        PitCycles previous = watch.times[0];
+        for (PitCycles end : stepEnds) {
+            EXPECT_GE(end - previous, secondsToCycles(0.5));
+            EXPECT_LT(end - previous, secondsToCycles(0.56));
+            previous = end;
+        }
+        // The mark stays beside the square all the while, and when the program ends.
+        for (bool shown : watch.markShown) EXPECT_TRUE(shown);
+        EXPECT_EQ(textAt(game.console.screen(), 8, 3, 1), "\x18");
+        // The question is still there while the end tune plays; no totals, no move.
+        EXPECT_EQ(row28(game.console.screen()), kStopQuestion);
+        for (int row : {23, 25, 27}) EXPECT_EQ(textAt(game.console.screen(), row, 62, 14), std::string(14, ' '));
+        for (int s = 1; s <= 8; ++s) EXPECT_EQ(game.state.board(s, 6, 1), 0);
+        EXPECT_EQ(game.console.screen().colour(), 15);
+        EXPECT_TRUE(game.backend.restored());
+        // Cue, then the end tune, whose last note the end of the program cuts off.
+        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kStopCue, kEndTune}));
+        const std::vector<TonePart> heard = game.backend.heardTones();
+        EXPECT_LT(testing::frequenciesOf(heard).size(), testing::frequenciesOf(game.backend.tones()).size());
+        EXPECT_GE(exitAt - escapeAt, secondsToCycles(1.5));
     }
-    // The mark stays beside the square all the while, and when the program ends.
-    for (bool shown : watch.markShown) EXPECT_TRUE(shown);
-    EXPECT_EQ(textAt(game.console.screen(), 8, 3, 1), "\x18");
-    // The question is still there while the end tune plays; no totals, no move.
-    EXPECT_EQ(row28(game.console.screen()), kStopQuestion);
-    for (int row : {23, 25, 27}) EXPECT_EQ(textAt(game.console.screen(), row, 62, 14), std::string(14, ' '));
-    for (int s = 1; s <= 8; ++s) EXPECT_EQ(game.state.board(s, 6, 1), 0);
-    EXPECT_EQ(game.console.screen().colour(), 15);
-    EXPECT_TRUE(game.backend.restored());
-    // Cue, then the end tune, whose last note the end of the program cuts off.
-    EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kStopCue, kEndTune}));
-    const std::vector<TonePart> heard = game.backend.heardTones();
-    EXPECT_LT(testing::frequenciesOf(heard).size(), testing::frequenciesOf(game.backend.tones()).size());
-    EXPECT_GE(exitAt - escapeAt, secondsToCycles(1.5));
 }
 
 TEST(ConfirmStop, AKeyPressedBeforeTheFirstStepEndsIsTheAnswer) {

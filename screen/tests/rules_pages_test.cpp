@@ -371,5 +371,33 @@ TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
     EXPECT_EQ(backend.inner.now(), t);
 }
 
+TEST(RulesPages, BlinkStepsEndAcrossMidnight) {
+    // Page 1 comes up about 1.6 s in, after the intro tune: midnight falls
+    // among its first blink steps.
+    RecordingBackend b{86400.0 - 2.5};
+    Console c{b};
+    b.inner.pressAt(secondsToCycles(4.0), "\x1b");
+    showRulesPages(c);
+
+    std::vector<PitCycles> steps;  // when the prompt was printed afresh
+    for (const auto& frame : b.frames) {
+        if (textAt(frame.screen, 28, 19, 36) == kRulesPrompt) steps.push_back(frame.time);
+    }
+    ASSERT_GE(steps.size(), 5u);
+    // A step ends on the tenth clock tick after its start's: the first
+    // reading at least half a second on, midnight or not.
+    const PitCycles origin = b.inner.timeOfDayOrigin();
+    const auto stepEnd = [origin](PitCycles t) {
+        return ((origin + t) / kClockTickCycles + 10) * kClockTickCycles - origin;
+    };
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i], stepEnd(steps[i - 1])) << "step " << i;
+    // The ESC is read at the first poll after it.
+    EXPECT_EQ(b.inner.now(), stepEnd(steps.back()));
+    EXPECT_GE(b.inner.now(), secondsToCycles(4.0));
+    EXPECT_LT(steps.back(), secondsToCycles(4.0));
+    EXPECT_LT(c.clockSeconds(), 2.0) << "midnight has passed";
+    EXPECT_TRUE(allBlack(c.screen()));
+}
+
 }  // namespace
 }  // namespace vexa
