@@ -80,9 +80,16 @@ public:
     // The checks read the console's own picture: copying every frame to
     // the headless backend would take most of the soak's time.
     void present(const Framebuffer&) override {}
-    PitCycles nextFrame() override { return inner_.nextFrame(); }
+    // Only the rolling display waits for the next frame.
+    PitCycles nextFrame() override {
+        frameWaitAsked_ = true;
+        return inner_.nextFrame();
+    }
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override;
-    void playTones(std::span<const TonePart> parts) override { inner_.playTones(parts); }
+    void playTones(std::span<const TonePart> parts) override {
+        if (!parts.empty()) tuneEnd_ = std::max(tuneEnd_, parts.back().start + parts.back().length);
+        inner_.playTones(parts);
+    }
     void silence() override { inner_.silence(); }
     void restoreDisplay() override { inner_.restoreDisplay(); }
     RandomSource& random() override { return random_; }
@@ -97,6 +104,8 @@ public:
     std::size_t consumed() const { return accepted_.size() - keyboard_->queue.size(); }
     long pressed() const { return pressed_; }
     long dropped() const { return dropped_; }
+    long duringRolls() const { return duringRolls_; }
+    long duringTunes() const { return duringTunes_; }
     PitCycles lastActivity() const { return lastActivity_; }
 
     // Set-up seeds the random numbers once, right after the rules pages.
@@ -141,6 +150,11 @@ private:
     std::vector<std::string> accepted_;
     long pressed_ = 0;
     long dropped_ = 0;
+    long duringRolls_ = 0;
+    long duringTunes_ = 0;
+    bool frameWaitAsked_ = false;
+    bool inFrameWait_ = false;
+    PitCycles tuneEnd_ = 0;
     PitCycles lastActivity_ = 0;
 };
 
@@ -304,6 +318,8 @@ void SoakBackend::deliverDue() {
             keyboard_->pressModifier();
             continue;
         }
+        if (inFrameWait_) ++duringRolls_;
+        if (inner_.now() < tuneEnd_) ++duringTunes_;
         const std::size_t before = keyboard_->queue.size();
         keyboard_->press(press.key);
         const bool taken = keyboard_->queue.size() == before + 1;
@@ -319,6 +335,12 @@ void SoakBackend::deliverDue() {
 }
 
 void SoakBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    inFrameWait_ = frameWaitAsked_;
+    frameWaitAsked_ = false;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrameWait_};
     for (;;) {
         deliverDue();
         if (wakeWhen && wakeWhen()) return;
@@ -569,6 +591,8 @@ GameResult SoakGame::play() {
     }
     result_.keysPressed = backend_.pressed();
     result_.keysDropped = backend_.dropped();
+    result_.keysDuringRolls = backend_.duringRolls();
+    result_.keysDuringTunes = backend_.duringTunes();
     result_.crossedMidnight = startTimeOfDay_ + cyclesToSeconds(inner_.now()) >= kDaySeconds;
     // Count the stop questions the keys opened in the choices.
     std::size_t position = backend_.consumedAtSetUp;
@@ -609,6 +633,8 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
             mine.keysPressed += r.keysPressed;
             mine.keysDropped += r.keysDropped;
             mine.bursts += r.bursts;
+            mine.keysDuringRolls += r.keysDuringRolls;
+            mine.keysDuringTunes += r.keysDuringTunes;
             mine.midnight += r.crossedMidnight ? 1 : 0;
             if (!r.fault.empty()) {
                 ++mine.failures;
@@ -629,6 +655,8 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
         total.keysPressed += mine.keysPressed;
         total.keysDropped += mine.keysDropped;
         total.bursts += mine.bursts;
+        total.keysDuringRolls += mine.keysDuringRolls;
+        total.keysDuringTunes += mine.keysDuringTunes;
         total.midnight += mine.midnight;
         total.failures += mine.failures;
     };
@@ -645,7 +673,8 @@ void printFigures(const Figures& f, std::ostream& out) {
     out << "soak: " << f.games << " games (" << f.finished << " played out, " << f.stopped << " stopped early, "
         << f.failures << " failed), " << f.moves << " moves, " << f.invariantChecks << " invariant checks\n"
         << "soak: " << f.keysPressed << " key presses, " << f.keysDropped << " lost to a full queue, " << f.bursts
-        << " bursts, " << f.stopQuestions << " stop questions (" << f.declinedStops << " declined), " << f.midnight
+        << " bursts, " << f.keysDuringRolls << " during rolls, " << f.keysDuringTunes << " during tunes, "
+        << f.stopQuestions << " stop questions (" << f.declinedStops << " declined), " << f.midnight
         << " games across midnight\n"
         << "soak: " << f.seconds << " s, " << (f.seconds > 0 ? f.games / f.seconds : 0.0) << " games/s, "
         << std::setprecision(0) << (f.seconds > 0 ? f.moves / f.seconds : 0.0) << " moves/s" << std::endl;

@@ -23,6 +23,8 @@ struct GameResult {
     long keysPressed = 0;         // key presses, modifiers included
     long keysDropped = 0;         // lost to a full key queue
     int bursts = 0;               // presses of more keys at once than the queue holds
+    long keysDuringRolls = 0;     // presses while the dice rolled
+    long keysDuringTunes = 0;     // presses while a tune or cue played
     bool crossedMidnight = false;
 };
 
@@ -40,6 +42,8 @@ struct Figures {
     long keysPressed = 0;
     long keysDropped = 0;
     long bursts = 0;
+    long keysDuringRolls = 0;
+    long keysDuringTunes = 0;
     long midnight = 0;
     long failures = 0;
     double seconds = 0;

@@ -38,6 +38,8 @@ TEST(Soak, WholeGamesOnRandomKeysKeepEveryRule) {
         EXPECT_GT(f.declinedStops, 0);
         EXPECT_GT(f.keysDropped, 0);
         EXPECT_GT(f.bursts, 0);
+        EXPECT_GT(f.keysDuringRolls, 0);
+        EXPECT_GT(f.keysDuringTunes, 0);
         EXPECT_GT(f.midnight, 0);
     }
 }
