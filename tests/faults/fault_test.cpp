@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -89,6 +90,12 @@ std::string sanitizerReportIn(const std::string& errors) {
 
 enum class Moment { kTune, kRoll, kStopQuestion };
 enum class Ending { kClose, kSigint, kSigterm };
+
+const char* const kMomentNames[] = {"IntroTune", "Roll", "StopQuestion"};
+const char* const kEndingNames[] = {"WindowClosed", "Sigint", "Sigterm"};
+// Readable test names in the test list.
+void PrintTo(Moment moment, std::ostream* out) { *out << kMomentNames[static_cast<int>(moment)]; }
+void PrintTo(Ending ending, std::ostream* out) { *out << kEndingNames[static_cast<int>(ending)]; }
 
 class FaultTest : public ::testing::Test {
 protected:
@@ -293,6 +300,9 @@ protected:
     // The program ended: nothing of it is left, and it said nothing of
     // sanitizers.
     void expectCleanEnd() {
+        // The X server drops the window once it sees the connection close.
+        const auto gone = Clock::now() + kStepBound;
+        while (server_->windowMapped(window_) && Clock::now() < gone) std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(server_->windowMapped(window_)) << "the window is still there";
         const std::string errors = program_->errorOutput();
         EXPECT_EQ(sanitizerReportIn(errors), "") << errors;
@@ -353,10 +363,8 @@ TEST_P(EndingTest, EndsAtOnceWithItsStatusAndTheSoundOff) {
 }
 
 std::string endingName(const ::testing::TestParamInfo<std::tuple<Moment, Ending>>& info) {
-    const char* moments[] = {"IntroTune", "Roll", "StopQuestion"};
-    const char* endings[] = {"WindowClosed", "Sigint", "Sigterm"};
-    return std::string(moments[static_cast<int>(std::get<0>(info.param))]) +
-           endings[static_cast<int>(std::get<1>(info.param))];
+    return std::string(kMomentNames[static_cast<int>(std::get<0>(info.param))]) +
+           kEndingNames[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EndingTest,
@@ -420,6 +428,8 @@ struct SoundCase {
     const char* driver;
     std::vector<std::string> environment;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
 
 class NoSoundTest : public FaultTest, public ::testing::WithParamInterface<SoundCase> {};
 
