@@ -16,9 +16,9 @@ namespace vexa {
 
 namespace {
 
-// Coordinates far off the screen are pulled in to this; it keeps the integer
-// maths safe and slanted lines short, and changes nothing on the screen for
-// any line the game draws.
+// Coordinates far off the screen are pulled in to this: it keeps the integer
+// maths safe and changes no pixel of a horizontal or vertical line or a box;
+// a slanted line is first cut to it along its own direction.
 constexpr double kCoordinateLimit = 32768.0;
 
 std::uint8_t drawingColour(int colour) {
@@ -29,6 +29,40 @@ std::uint8_t drawingColour(int colour) {
 bool toPixel(double value, long& out) {
     if (std::isnan(value)) return false;
     out = static_cast<long>(std::clamp(roundHalfEven(value), -kCoordinateLimit, kCoordinateLimit));
+    return true;
+}
+
+// Cuts a slanted segment to the square of +-kCoordinateLimit; false when
+// none of it lies there. The cut points are worked out from the end nearer
+// the screen, so a far (even infinite) other end only gives the direction.
+bool clipToLimit(double& x1, double& y1, double& x2, double& y2) {
+    constexpr double kFar = 1e300;  // differences of two such stay finite
+    constexpr double kLimit = kCoordinateLimit;
+    for (double* v : {&x1, &y1, &x2, &y2}) *v = std::clamp(*v, -kFar, kFar);
+    const bool firstNearer = std::max(std::fabs(x1), std::fabs(y1)) <= std::max(std::fabs(x2), std::fabs(y2));
+    const double dx = x2 - x1, dy = y2 - y1;
+    // Along the longer axis u, the other one v = v0 + (u - u0) * slope.
+    const bool alongX = std::fabs(dx) >= std::fabs(dy);
+    double u1 = alongX ? x1 : y1, u2 = alongX ? x2 : y2;
+    const double u0 = firstNearer ? u1 : u2;
+    const double v0 = alongX ? (firstNearer ? y1 : y2) : (firstNearer ? x1 : x2);
+    const double slope = alongX ? dy / dx : dx / dy;
+    // Where u is in range and where v is.
+    double lo = std::max(std::min(u1, u2), -kLimit);
+    double hi = std::min(std::max(u1, u2), kLimit);
+    const double atLow = u0 + (-kLimit - v0) / slope, atHigh = u0 + (kLimit - v0) / slope;
+    lo = std::max(lo, std::min(atLow, atHigh));
+    hi = std::min(hi, std::max(atLow, atHigh));
+    if (!(lo <= hi)) return false;
+    // Keep the drawing direction.
+    if (u1 > u2) std::swap(lo, hi);
+    u1 = lo;
+    u2 = hi;
+    const double w1 = v0 + (u1 - u0) * slope, w2 = v0 + (u2 - u0) * slope;
+    x1 = alongX ? u1 : w1;
+    y1 = alongX ? w1 : u1;
+    x2 = alongX ? u2 : w2;
+    y2 = alongX ? w2 : u2;
     return true;
 }
 
@@ -229,6 +263,16 @@ void Framebuffer::drawLine(double x1, double y1, double x2, double y2) { drawLin
 void Framebuffer::drawLine(double x1, double y1, double x2, double y2, int colour) {
     long ax, ay, bx, by;
     if (!toPixel(x1, ax) || !toPixel(y1, ay) || !toPixel(x2, bx) || !toPixel(y2, by)) return;
+    // Pulling the end points of a slanted line in one by one would bend it:
+    // cut it to the coordinate range along its own direction instead.
+    const bool far = std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) > kCoordinateLimit;
+    if (far && ax != bx && ay != by) {
+        if (!clipToLimit(x1, y1, x2, y2)) return;
+        toPixel(x1, ax);
+        toPixel(y1, ay);
+        toPixel(x2, bx);
+        toPixel(y2, by);
+    }
     drawRoundedLine(ax, ay, bx, by, drawingColour(colour));
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The square-wave tone generator: PolyBLEP edges, short fades at the joins,
-// part boundaries rounded from exact times.
+// The square-wave tone generator: a sum of odd harmonics, short fades at the
+// joins, part boundaries rounded from exact times.
 #include "platform/tone_synth.h"
 
 #include <algorithm>
@@ -10,18 +10,61 @@ namespace vexa {
 
 namespace {
 
-// The PolyBLEP correction that turns a hard step of a square wave into a
-// band-limited one; t is the phase (0-1), dt the phase step per sample.
-double blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
+constexpr double kPi = 3.14159265358979323846264338327950288;
+
+// The weights of the first n odd harmonics: 1 / (2k + 1) as in the square's
+// Fourier series, each times Lanczos' sigma factor sinc((2k + 1) / (2n + 1)),
+// which tames the series' ringing (the 18 % Gibbs overshoot at each edge
+// becomes about 1 %) so the plateau stands near the peak.
+void squareWeights(int n, std::span<double> weights) {
+    const double limit = 2.0 * n + 1.0;
+    for (int k = 0; k < n; ++k) {
+        const double m = 2.0 * k + 1.0;
+        const double x = kPi * m / limit;
+        weights[static_cast<std::size_t>(k)] = std::sin(x) / x / m;
     }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
+}
+
+// sum over k < n of weights[k] sin((2k + 1) x). The sines come from the
+// recurrence sin(y + 2x) = 2 cos(2x) sin(y) - sin(y - 2x): one sine and one
+// cosine per sample whatever the number of harmonics.
+double oddHarmonics(double x, std::span<const double> weights) {
+    const double first = std::sin(x);
+    const double step = 2.0 * std::cos(2.0 * x);
+    double previous = -first;
+    double current = first;
+    double sum = weights[0] * first;
+    for (std::size_t k = 1; k < weights.size(); ++k) {
+        const double following = step * current - previous;
+        previous = current;
+        current = following;
+        sum += weights[k] * current;
     }
-    return 0.0;
+    return sum;
+}
+
+// The peak of the wave over a period. It is odd and symmetric about a
+// quarter period, so [0, pi/2] holds it: a grid finds the highest ripple
+// (next to the edge, where the overshoot is), a finer grid around it pins
+// it down.
+double peakOf(std::span<const double> weights) {
+    constexpr int kCoarse = 1024;
+    constexpr double kQuarter = kPi / 2.0;
+    double best = 0.0;
+    int at = 0;
+    for (int i = 1; i <= kCoarse; ++i) {
+        const double v = oddHarmonics(kQuarter * i / kCoarse, weights);
+        if (v > best) {
+            best = v;
+            at = i;
+        }
+    }
+    constexpr int kFine = 64;
+    const double from = kQuarter * (at - 1) / kCoarse;
+    for (int i = 0; i <= 2 * kFine; ++i) {
+        best = std::max(best, oddHarmonics(from + kQuarter * i / (kCoarse * kFine), weights));
+    }
+    return best;
 }
 
 // floor(a / b) for b > 0.
@@ -35,6 +78,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 ToneSynth::ToneSynth(int sampleRate)
     : rate_(sampleRate),
+      cutoff_(std::min<int>(kTopHz, static_cast<int>(0.45 * sampleRate))),
       rampSamples_(std::max<std::int64_t>(1, std::llround(kRampSeconds * sampleRate))) {}
 
 void ToneSynth::align(PitCycles cycles, std::int64_t sample) {
@@ -88,8 +132,35 @@ void ToneSynth::cut() {
 
 bool ToneSynth::idle() const { return count_ == 0 && fadeLeft_ == 0; }
 
-bool ToneSynth::audible(int frequency) const {
-    return frequency > 0 && 2 * static_cast<std::int64_t>(frequency) < rate_;
+int ToneSynth::harmonicsOf(int frequency) const {
+    if (frequency <= 0 || frequency >= cutoff_) return 0;
+    // Odd multiples 2k + 1 of the frequency below the cutoff.
+    const int below = (cutoff_ - 1) / frequency;  // the highest multiple under it
+    return std::min(kMaxHarmonics, (below + 1) / 2);
+}
+
+bool ToneSynth::audible(int frequency) const { return harmonicsOf(frequency) > 0; }
+
+void ToneSynth::tune(int frequency) {
+    frequency_ = frequency;
+    harmonics_ = harmonicsOf(frequency);
+    const std::span<double> weights(weights_.data(), static_cast<std::size_t>(harmonics_));
+    squareWeights(harmonics_, weights);
+    double peak = 0.0;
+    for (const Peak& known : peaks_) {
+        if (known.frequency == frequency) peak = known.peak;
+    }
+    if (peak == 0.0) {
+        peak = peakOf(weights);
+        peaks_[nextPeak_] = Peak{frequency, peak};
+        nextPeak_ = (nextPeak_ + 1) % peaks_.size();
+    }
+    scale_ = 1.0 / peak;
+}
+
+double ToneSynth::wave(double phase) const {
+    const std::span<const double> weights(weights_.data(), static_cast<std::size_t>(harmonics_));
+    return std::clamp(scale_ * oddHarmonics(2.0 * kPi * phase, weights), -1.0, 1.0);
 }
 
 const ToneSynth::Part* ToneSynth::following(std::size_t offset) const {
@@ -124,9 +195,9 @@ float ToneSynth::next() {
                 attack_ = !(continuing_ && previousEnd_ == part.begin &&
                             previousFrequency_ == part.frequency);
                 if (attack_ && audible(part.frequency)) {
-                    frequency_ = part.frequency;
-                    // The edge half a sample before the first one, so even
-                    // the first sample sounds.
+                    tune(part.frequency);
+                    // The wave's rising edge half a sample before the first
+                    // sample, so even the first sample sounds.
                     phase_ = 0.5 * frequency_ / rate_;
                 }
             }
@@ -158,11 +229,7 @@ float ToneSynth::next() {
     if (gain <= 0.0) return 0.0f;
 
     const double dt = static_cast<double>(frequency_) / rate_;
-    double value = (phase_ < 0.5 ? 1.0 : -1.0) + blep(phase_, dt);
-    double opposite = phase_ + 0.5;
-    if (opposite >= 1.0) opposite -= 1.0;
-    value -= blep(opposite, dt);
-    value = std::clamp(value, -1.0, 1.0);
+    const double value = wave(phase_);
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
     return static_cast<float>(kPeak * gain * value);

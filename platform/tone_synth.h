@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Renders tone parts into audio samples: a band-limited square wave, placed
-// to the sample, shared by the desktop and browser backends. Pure code.
+// Renders tone parts into audio samples: a band-limited square wave (the sum
+// of its odd harmonics below the top of hearing and of the sample rate),
+// placed to the sample, shared by the desktop and browser backends. Pure code.
 #pragma once
 
 #include <array>
@@ -21,10 +22,21 @@ public:
     static constexpr float kPeak = 0.25f;
     // Fade at tone starts and stops, so joins do not click.
     static constexpr double kRampSeconds = 0.0015;
+    // No harmonic at or above this, nor above 45 % of the sample rate: the
+    // wave has nothing that could fold back below half the sample rate.
+    static constexpr int kTopHz = 20000;
+    // At most this many odd harmonics: only tones below about 40 Hz have
+    // more under kTopHz, and they lose just their highest ones.
+    static constexpr int kMaxHarmonics = 256;
 
     explicit ToneSynth(int sampleRate);
 
     int sampleRate() const { return rate_; }
+    // The highest frequency any harmonic may have at this sample rate.
+    int cutoffHz() const { return cutoff_; }
+    // How many odd harmonics (1, 3, 5, ...) a tone of `frequency` is made of;
+    // 0 for a tone that cannot sound at this rate.
+    int harmonicsOf(int frequency) const;
 
     // Ties the tone clock to the sample stream: time `cycles` falls on
     // `sample`. Applies to parts added afterwards.
@@ -59,10 +71,15 @@ private:
 
     float next();
     bool audible(int frequency) const;
+    // Makes the oscillator play `frequency`: its harmonics and the scale
+    // that puts the wave's peak at exactly 1.
+    void tune(int frequency);
+    double wave(double phase) const;
     const Part* following(std::size_t offset) const;
     void popFront();
 
     int rate_;
+    int cutoff_;
     std::int64_t rampSamples_;
     PitCycles alignCycles_ = 0;
     std::int64_t alignSample_ = 0;
@@ -75,6 +92,17 @@ private:
     // The oscillator: the tone being played and where its phase stands.
     double phase_ = 0.0;
     int frequency_ = 0;
+    int harmonics_ = 0;
+    std::array<double, kMaxHarmonics> weights_{};
+    double scale_ = 0.0;
+    // The peaks of the last few tones, so a tune's repeated pitches cost
+    // little at their starts.
+    struct Peak {
+        int frequency = 0;
+        double peak = 0.0;
+    };
+    std::array<Peak, 16> peaks_{};
+    std::size_t nextPeak_ = 0;
     bool started_ = false;         // the front part has begun sounding
     bool continuing_ = false;      // the part before ended without a release
     std::int64_t previousEnd_ = -1;

@@ -132,6 +132,33 @@ TEST(Lines, OffScreenPixelsAreSkippedAndTheRestDrawn) {
     EXPECT_EQ(fb.pixel(639, 10), 0);
 }
 
+TEST(Lines, SlantedLineFromFarOffKeepsItsDirection) {
+    // The ideal line y = y0 + slope * (x - x0); in each listed column the
+    // drawn pixels lie within a pixel of it.
+    const struct {
+        double x1, y1, x2, y2;
+        double x0, y0, slope;
+        std::vector<int> columns;
+    } cases[] = {
+        {0, 0, 100000, 50000, 0, 0, 0.5, {0, 300, 639}},              // the far end beyond every limit
+        {-1e6, -1e6, 1e6, 1e6, 0, 0, 1.0, {0, 240, 479}},             // both ends far
+        {-70000, 240, 70000, 100, 0, 170, -0.001, {0, 320, 639}},     // nearly level across the screen
+        {320, 240, 1e300, 0.25e300, 320, 240, 0.25, {320, 400, 639}}, // huge but finite
+        {-INFINITY, -INFINITY, 100, 100, 100, 100, 1.0, {0, 50, 100}},
+    };
+    for (const auto& c : cases) {
+        Framebuffer fb = blank();
+        fb.drawLine(c.x1, c.y1, c.x2, c.y2, 5);
+        for (const int x : c.columns) {
+            std::vector<int> ys;
+            for (int y = 0; y < H; ++y)
+                if (fb.pixel(x, y) == 5) ys.push_back(y);
+            ASSERT_FALSE(ys.empty()) << c.x1 << " to " << c.x2 << ", column " << x;
+            for (const int y : ys) EXPECT_NEAR(y, c.y0 + c.slope * (x - c.x0), 1.0) << c.x1 << " to " << c.x2;
+        }
+    }
+}
+
 TEST(Lines, ColourAboveFifteenActsAsFifteen) {
     Framebuffer fb = blank();
     fb.drawLine(0, 0, 9, 0, 20);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace vexa {
@@ -41,6 +43,85 @@ double crossingFrequency(const std::vector<float>& s, std::size_t from, std::siz
     }
     if (crossings < 3) return 0.0;
     return (crossings - 1) / 2.0 / ((last - first) / rate);
+}
+
+// Magnitudes of the spectrum of `s` from `from` on: a Blackman-Harris window
+// (side lobes below -92 dB) and a radix-2 FFT of `n` points.
+std::vector<double> spectrum(const std::vector<float>& s, std::size_t from, std::size_t n) {
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+        a[i] = w * s[from + i];
+    }
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2.0 * std::numbers::pi / static_cast<double>(len);
+        for (std::size_t i = 0; i < n; i += len) {
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> w = std::polar(1.0, angle * static_cast<double>(k));
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    std::vector<double> magnitude(n / 2);
+    for (std::size_t i = 0; i < n / 2; ++i) magnitude[i] = std::abs(a[i]);
+    return magnitude;
+}
+
+TEST(ToneSynthTest, BandLimitedSquareHasOnlyOddHarmonicsAndNothingFoldedBack) {
+    // A naive square (or one with corrected edges only) folds its harmonics
+    // above half the sample rate back into the band: at these pitches that
+    // shows 30 to 40 dB below the fundamental.
+    struct Case {
+        int rate;
+        int frequency;
+    };
+    constexpr std::size_t kPoints = 32768;
+    for (const Case c : {Case{48000, 262}, Case{48000, 1175}, Case{48000, 4186}, Case{44100, 1047},
+                         Case{44100, 7902}, Case{22050, 2093}}) {
+        ToneSynth synth(c.rate);
+        const TonePart part{0, 2 * kPitHz, c.frequency};
+        synth.add({&part, 1});
+        const auto out = renderAll(synth, static_cast<std::size_t>(c.rate) + kPoints);
+        const std::vector<double> m = spectrum(out, static_cast<std::size_t>(c.rate) / 2, kPoints);
+        const double binHz = static_cast<double>(c.rate) / kPoints;
+        auto levelNear = [&](double hz) {
+            const auto centre = static_cast<std::size_t>(std::lround(hz / binHz));
+            double best = 0.0;
+            for (std::size_t b = centre - 3; b <= centre + 3 && b < m.size(); ++b) best = std::max(best, m[b]);
+            return best;
+        };
+        const double fundamental = levelNear(c.frequency);
+        double worst = 0.0;
+        double worstHz = 0.0;
+        for (std::size_t b = static_cast<std::size_t>(20.0 / binHz); b < m.size(); ++b) {
+            const double hz = static_cast<double>(b) * binHz;
+            const double nearestOdd = 2.0 * std::floor(hz / c.frequency / 2.0) + 1.0;
+            const bool harmonic = std::abs(hz - nearestOdd * c.frequency) < 8 * binHz ||
+                                  std::abs(hz - (nearestOdd + 2.0) * c.frequency) < 8 * binHz ||
+                                  std::abs(hz - (nearestOdd - 2.0) * c.frequency) < 8 * binHz;
+            if (!harmonic && m[b] > worst) {
+                worst = m[b];
+                worstHz = hz;
+            }
+        }
+        EXPECT_LT(20.0 * std::log10(worst / fundamental), -60.0)
+            << c.frequency << " Hz at " << c.rate << ": something at " << worstHz << " Hz";
+        // A square: the third and fifth harmonics at about a third and a
+        // fifth of the fundamental, while they are well inside the band.
+        if (7 * c.frequency < ToneSynth(c.rate).cutoffHz()) {
+            EXPECT_NEAR(levelNear(3.0 * c.frequency) / fundamental, 1.0 / 3.0, 0.05) << c.frequency;
+            EXPECT_NEAR(levelNear(5.0 * c.frequency) / fundamental, 1.0 / 5.0, 0.05) << c.frequency;
+        }
+    }
 }
 
 TEST(ToneSynthTest, PitchMeasuredByZeroCrossingsIsWithinOneHertz) {
@@ -116,8 +197,18 @@ TEST(ToneSynthTest, LevelStaysAtThePeakAndNeverAbove) {
         float peak = 0.0f;
         for (float s : out) peak = std::max(peak, std::abs(s));
         EXPECT_LE(peak, ToneSynth::kPeak) << frequency << " Hz";
-        if (frequency < kRate / 4) {
-            EXPECT_GE(peak, 0.95f * ToneSynth::kPeak) << frequency << " Hz";
+        if (frequency < ToneSynth(kRate).cutoffHz()) {
+            // The level of the steady first part: a band-limited wave's peak
+            // may fall between samples, its power may not. A sine has 0.71
+            // of its peak as its RMS, a square close to 1.
+            double power = 0.0;
+            const std::size_t from = kRate / 100, to = kRate / 4 - kRate / 100;
+            for (std::size_t i = from; i < to; ++i) power += static_cast<double>(out[i]) * out[i];
+            const double rms = std::sqrt(power / static_cast<double>(to - from));
+            EXPECT_GE(rms, 0.69 * ToneSynth::kPeak) << frequency << " Hz";
+            if (frequency <= 2000) {
+                EXPECT_GE(rms, 0.9 * ToneSynth::kPeak) << frequency << " Hz: square, not sine";
+            }
         }
     }
 }
