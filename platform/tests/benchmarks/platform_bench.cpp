@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Prints what the console's main operations cost on the headless backend, so
 // slow paths show up as figures (never as test failures).
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/music.h"
+#include "platform/tone_synth.h"
 
 using namespace vexa;
 
@@ -18,7 +22,28 @@ void measure(const char* what, int rounds, F&& body) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i) body();
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-48s %12.0f ns\n", what, ns / rounds);
+    std::printf("%-56s %12.0f ns\n", what, ns / rounds);
+}
+
+// Renders `music` at 48 kHz in 512-sample blocks, as the audio callback
+// does, and prints how many samples a second the generator makes.
+void measureSynth(const char* what, std::string_view music) {
+    constexpr int kRate = 48000;
+    MusicState state;
+    const MusicSchedule tune = scheduleMusic(music, state, 0, {});
+    const PitCycles length = tune.parts.back().start + tune.parts.back().length;
+    const auto samples = static_cast<std::size_t>(length * kRate / kPitHz);
+    std::vector<float> block(512);
+    const int rounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        ToneSynth synth(kRate);
+        synth.add(tune.parts);
+        for (std::size_t done = 0; done < samples; done += block.size()) synth.render(block);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = static_cast<double>(samples) * rounds / seconds;
+    std::printf("%-56s %9.2f M samples/s (%.0f x real time)\n", what, rate / 1e6, rate / kRate);
 }
 
 }  // namespace
@@ -53,6 +78,11 @@ int main() {
         (void)scheduleMusic("l21o3cdefgfedc<bagfgab>c", s, 0, {});
     });
 
+    measureSynth("tone generator: the end tune (o3, o2)", "l21o3cdefgfedc<bagfgab>c");
+    measureSynth("tone generator: the page cue (o4 d, 1175 Hz)", "o4l12dddddddd");
+    measureSynth("tone generator: lowest notes (o0, up to 154 harmonics)", "o0l8cdefgab");
+    measureSynth("tone generator: highest notes (o6, 1-2 harmonics)", "o6l8cdefgab");
+
     HeadlessConsole h;
     measure("headless: one second of rolling dice (60 frames)", 200, [&] {
         for (int f = 0; f < 60; ++f) {
@@ -71,7 +101,10 @@ int main() {
         for (int i = 0; i < 15; ++i) h.backend.press("a");
         for (int i = 0; i < 15; ++i) (void)h.console.pollKey();
     });
-    std::printf("sizeof(Framebuffer) = %zu bytes, sizeof(HeadlessConsole) = %zu bytes\n", sizeof(Framebuffer),
-                sizeof(HeadlessConsole));
+    std::printf("sizeof(Framebuffer) = %zu bytes, sizeof(HeadlessConsole) = %zu bytes, sizeof(ToneSynth) = %zu bytes\n",
+                sizeof(Framebuffer), sizeof(HeadlessConsole), sizeof(ToneSynth));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory of this run: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
