@@ -14,8 +14,8 @@ constexpr double kPi = 3.14159265358979323846264338327950288;
 
 // The weights of the first n odd harmonics: 1 / (2k + 1) as in the square's
 // Fourier series, each times Lanczos' sigma factor sinc((2k + 1) / (2n + 1)),
-// which tames the series' ringing (the 18 % Gibbs overshoot at each edge
-// becomes about 1 %) so the plateau stands near the peak.
+// which tames the series' ringing (the Gibbs overshoot at each edge falls
+// from 18 % of the level to 2.4 %) so the plateau stands near the peak.
 void squareWeights(int n, std::span<double> weights) {
     const double limit = 2.0 * n + 1.0;
     for (int k = 0; k < n; ++k) {
