@@ -10,6 +10,9 @@ Module.vexaPage = (function () {
   // Peak level of the square wave, as on the desktop, and its edge ramp.
   var PEAK = 0.25;
   var RAMP = 0.0015;
+  // How far ahead of the audio clock a tune starts, so its first edge is
+  // never already past when the audio thread takes it.
+  var LEAD = 0.02;
 
   var canvas = document.getElementById('screen');
   var picture = canvas.getContext('2d', { alpha: false });
@@ -21,7 +24,8 @@ Module.vexaPage = (function () {
   var heldStartKey = null;
   var startResolve = null;
   var audio = null;
-  var audioOffset = null;  // audio clock minus program clock, in seconds
+  var audioOffset = 0;  // audio clock minus program clock, in seconds
+  var audioBusyUntil = 0;  // audio time at which the queued parts end
   var sounding = [];
 
   // What the tests and the measurement script read.
@@ -149,11 +153,13 @@ Module.vexaPage = (function () {
     playTones: function (parts, count) {
       var base = parts >> 3;
       var nowSeconds = (performance.now() - clockStart) / 1000;
-      if (audio) {
-        // One offset for as long as the clocks agree, so queued tunes join
-        // without gaps; the audio clock runs in render quanta, hence the slack.
-        var estimate = audio.currentTime - nowSeconds;
-        if (audioOffset === null || Math.abs(estimate - audioOffset) > 0.02) audioOffset = estimate;
+      var aligned = false;
+      if (audio && audio.currentTime >= audioBusyUntil) {
+        // Nothing queued: tie the program clock to the audio clock afresh, as
+        // the desktop does while silent. While parts are queued the tie
+        // stays, so a tune queued behind another joins it without a gap.
+        audioOffset = audio.currentTime + LEAD - nowSeconds;
+        aligned = true;
       }
       for (var i = 0; i < count; i++) {
         var start = HEAPF64[base + 3 * i] / PIT_HZ;
@@ -161,17 +167,29 @@ Module.vexaPage = (function () {
         var frequency = HEAPF64[base + 3 * i + 2];
         var tone = { start: start, length: length, frequency: frequency, audioStart: null };
         tones.push(tone);
-        if (!audio || frequency <= 0) continue;
-        var at = Math.max(start + audioOffset, audio.currentTime);
+        if (!audio) continue;
+        if (aligned) {
+          // A first part due already (the page was held up on the way here)
+          // moves the tune later instead of cutting it short, as on the desktop.
+          aligned = false;
+          audioOffset += Math.max(0, audio.currentTime + LEAD - (start + audioOffset));
+        }
         var end = start + length + audioOffset;
+        audioBusyUntil = Math.max(audioBusyUntil, end);
+        if (frequency <= 0) continue;
+        // Only a part queued behind others can be due already (the audio
+        // clock drifts from the program's): it sounds what is left of it.
+        var at = Math.max(start + audioOffset, audio.currentTime);
         if (end <= at) continue;
         var osc = audio.createOscillator();
         var gain = audio.createGain();
         osc.type = 'square';
         osc.frequency.value = frequency;
+        // The fades of a very short tone take half of it each, as on the desktop.
+        var ramp = Math.min(RAMP, (end - at) / 2);
         gain.gain.setValueAtTime(0, at);
-        gain.gain.linearRampToValueAtTime(PEAK, at + RAMP);
-        gain.gain.setValueAtTime(PEAK, Math.max(at + RAMP, end - RAMP));
+        gain.gain.linearRampToValueAtTime(PEAK, at + ramp);
+        gain.gain.setValueAtTime(PEAK, end - ramp);
         gain.gain.linearRampToValueAtTime(0, end);
         osc.connect(gain);
         gain.connect(audio.destination);
@@ -190,6 +208,7 @@ Module.vexaPage = (function () {
       silences.push((performance.now() - clockStart) / 1000);
       if (!audio) return;
       var at = audio.currentTime;
+      audioBusyUntil = 0;
       sounding.forEach(function (node) {
         stopAt(node, at);
       });

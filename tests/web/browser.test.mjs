@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
-import { launchChromium, openGame, readScreen, waitFor } from './browser_helpers.mjs';
+import { launchChromium, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
 
 const dist = process.env.VEXA_WEB_DIST;
 const reference = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8'));
@@ -97,8 +97,26 @@ function pitch(octave, name) {
   return Math.round(440 * 2 ** (octave - 2 + fromA / 12));
 }
 
+test('the picture sits centred at a whole scale with crisp pixels, also after a resize', async () => {
+  const page = await openGame(browser, server, { viewport: { width: 1300, height: 1000 } });
+  const placed = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {
+      box: [box.left, box.top, box.width, box.height],
+      pixels: [canvas.width, canvas.height],
+      rendering: getComputedStyle(canvas).imageRendering,
+    };
+  });
+  assert.deepEqual(await placed(), { box: [10, 20, 1280, 960], pixels: [640, 480], rendering: 'pixelated' });
+  await page.setViewportSize({ width: 700, height: 500 });
+  await waitFor(async () => (await placed()).box[2] === 640, 20000, () => 'the picture kept its size after a resize');
+  assert.deepEqual((await placed()).box, [30, 10, 640, 480]);
+  await page.close();
+});
+
 test('rules page 1 equals the headless picture, the start key stays out, the intro tune plays', async () => {
-  const page = await openGame(browser, server);
+  const page = await openGame(browser, server, { recordAudio: true });
   await page.keyboard.press('KeyX');
   let last = { count: -1 };
   await waitFor(async () => {
@@ -108,18 +126,19 @@ test('rules page 1 equals the headless picture, the start key stays out, the int
   }, 20000, () => `page 1 never matched: ${last.count} pixels differ, ${last.first.join(' ')}`);
 
   // Had the start key reached the game it would turn the page at the first
-  // poll, half a second into the blinking; it must stay through several.
-  const watchUntil = Date.now() + 1800;
+  // poll, half a second into the blinking; it must stay through several,
+  // showing the prompt in both its colours.
+  const stayAtLeast = Date.now() + 1800;
   const seen = new Set();
-  while (Date.now() < watchUntil) {
+  await waitFor(async () => {
     const screen = await readScreen(page);
     const match = page1.findIndex((p) => differences(screen, p).count === 0);
     assert.ok(match >= 0, 'page 1 left the screen without a key');
     seen.add(match);
-    await page.waitForTimeout(100);
-  }
-  assert.equal(seen.size, 2, 'the prompt blinks between its two colours');
+    return seen.size === 2 && Date.now() >= stayAtLeast;
+  }, 20000, () => `the prompt never blinked: ${seen.size} of its colours seen`);
 
+  // The tune as the console scheduled it.
   const tones = await page.evaluate(() => window.vexaTones);
   const notes = tones.filter((t) => t.frequency > 0);
   const tune = 'CDEFGFEDC'.split('').map((n) => pitch(3, n)).concat('BAGFGAB'.split('').map((n) => pitch(2, n)), [pitch(3, 'C')]);
@@ -132,7 +151,25 @@ test('rules page 1 equals the headless picture, the start key stays out, the int
       const step = notes[i].start - notes[i - 1].start;
       assert.ok(Math.abs(step - 0.0944) < 0.0001, `note ${i + 1} starts ${step} s after the one before`);
     }
-    assert.notEqual(notes[i].audioStart, null, `note ${i + 1} went to WebAudio`);
+  }
+
+  // The tune as WebAudio played it: the same pitches, lengths and steps in
+  // the recorded output.
+  let heard = [];
+  await waitFor(async () => {
+    heard = tonesIn(await readAudio(page));
+    return heard.length >= 18;
+  }, 30000, () => `${heard.length} tones heard: ${JSON.stringify(heard.map((t) => Math.round(t.frequency)))}`);
+  const described = (t) => `${t.frequency.toFixed(1)} Hz for ${(1000 * t.length).toFixed(1)} ms`;
+  for (let i = 0; i < 18; i++) {
+    const want = i < 17 ? tune[i] : pitch(4, 'D');
+    assert.ok(Math.abs(heard[i].frequency - want) < 1, `tone ${i + 1} heard at ${described(heard[i])}, not ${want} Hz`);
+    if (i >= 17) continue;
+    assert.ok(Math.abs(heard[i].length - 0.0841) < 0.0015, `tone ${i + 1} heard at ${described(heard[i])}`);
+    if (i > 0) {
+      const step = heard[i].start - heard[i - 1].start;
+      assert.ok(Math.abs(step - 0.0944) < 0.0015, `tone ${i + 1} heard ${step} s after the one before`);
+    }
   }
   await page.close();
 });

@@ -46,8 +46,42 @@ export function gameUrl(server) {
   return `http://127.0.0.1:${server.address().port}/`;
 }
 
-// A fresh page on the start screen; `start: 'click'` also clicks it away.
-export async function openGame(browser, server, { start = null, viewport = { width: 1300, height: 1000 } } = {}) {
+// Installed in the page before its own script when a test listens to it:
+// the page's AudioContext is made here, at load, with a recorder on the
+// audio thread between what the page plays and the speakers, and the page
+// gets that context when it asks for one. window.__audio collects the
+// samples in blocks, in audio order; `ready` once the recorder runs.
+function recordAudioOutput() {
+  const recorder = `registerProcessor('vexa-recorder', class extends AudioWorkletProcessor {
+    process(inputs) {
+      const channel = inputs[0][0];
+      this.port.postMessage(channel ? channel.slice() : new Float32Array(128));
+      return true;
+    }
+  });`;
+  const context = new window.AudioContext();
+  const speakers = context.destination;
+  const mix = new GainNode(context);
+  mix.connect(speakers);
+  Object.defineProperty(context, 'destination', { get: () => mix });
+  window.__audio = { rate: context.sampleRate, blocks: [], ready: false };
+  const recorderUrl = URL.createObjectURL(new Blob([recorder], { type: 'text/javascript' }));
+  context.audioWorklet.addModule(recorderUrl).then(() => {
+    const tap = new AudioWorkletNode(context, 'vexa-recorder');
+    tap.port.onmessage = (ev) => window.__audio.blocks.push(ev.data);
+    mix.connect(tap);
+    tap.connect(speakers);  // its output is silent; this keeps it rendered
+    window.__audio.ready = true;
+  });
+  window.AudioContext = function AudioContext() {
+    return context;
+  };
+}
+
+// A fresh page on the start screen; `start: 'click'` also clicks it away;
+// `recordAudio` records what the page plays (see recordAudioOutput).
+export async function openGame(browser, server,
+  { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false } = {}) {
   const page = await browser.newPage({ viewport });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -57,8 +91,10 @@ export async function openGame(browser, server, { start = null, viewport = { wid
       window.__lastKeyDown = { key: ev.key, prevented: ev.defaultPrevented };
     });
   });
+  if (recordAudio) await page.addInitScript(recordAudioOutput);
   await page.goto(gameUrl(server));
   await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
+  if (recordAudio) await page.waitForFunction(() => window.__audio.ready, null, { timeout: 20000 });
   if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
   if (start === 'click') {
     const box = await page.locator('#screen').boundingBox();
@@ -83,6 +119,55 @@ export async function readScreen(page) {
     return btoa(text);
   }, kPalette);
   return new Uint8Array(Buffer.from(encoded, 'base64'));
+}
+
+// What the recorder has so far: the sample rate and the samples.
+export async function readAudio(page) {
+  const { rate, encoded } = await page.evaluate(() => {
+    const { rate, blocks } = window.__audio;
+    const all = new Float32Array(blocks.length * 128);
+    blocks.forEach((block, i) => all.set(block, i * 128));
+    const bytes = new Uint8Array(all.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { rate, encoded: btoa(text) };
+  });
+  const bytes = Buffer.from(encoded, 'base64');
+  return { rate, samples: new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4) };
+}
+
+// The tones in a recording: each stretch of sound between silences of at
+// least 2 ms, with its start and length in seconds and its pitch in hertz
+// from the rising zero crossings.
+export function tonesIn({ rate, samples }) {
+  const quiet = 1e-4;
+  const minGap = Math.round(0.002 * rate);
+  const tones = [];
+  let i = 0;
+  while (i < samples.length) {
+    while (i < samples.length && Math.abs(samples[i]) <= quiet) i++;
+    if (i >= samples.length) break;
+    const begin = i;
+    let end = i;
+    let silent = 0;
+    for (; i < samples.length && silent < minGap; i++) {
+      if (Math.abs(samples[i]) <= quiet) {
+        silent++;
+      } else {
+        silent = 0;
+        end = i + 1;
+      }
+    }
+    if (silent < minGap) break;  // still sounding at the end of the recording
+    const crossings = [];
+    for (let k = begin + 1; k < end; k++) {
+      if (samples[k - 1] < 0 && samples[k] >= 0) crossings.push(k - 1 + -samples[k - 1] / (samples[k] - samples[k - 1]));
+    }
+    const frequency = crossings.length > 1
+      ? ((crossings.length - 1) * rate) / (crossings[crossings.length - 1] - crossings[0]) : 0;
+    tones.push({ start: begin / rate, length: (end - begin) / rate, frequency });
+  }
+  return tones;
 }
 
 // Polls `check` until it gives true; fails after `timeoutMs` with `message()`.
