@@ -176,6 +176,7 @@ std::optional<int> Process::wait(milliseconds timeout) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            killedBySignal_ = WIFSIGNALED(status);
             drain(0);
             return status_;
         }

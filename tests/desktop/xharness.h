@@ -43,6 +43,9 @@ public:
     // The exit status, 128 + N for a death by signal N; none if it is still
     // running when the time is up.
     std::optional<int> wait(milliseconds timeout);
+    // Whether it ended by a signal rather than by exiting itself (known once
+    // wait() has given a status).
+    bool killedBySignal() const { return killedBySignal_; }
     bool running();
     void signal(int number);
     // Everything written to stderr so far.
@@ -60,6 +63,7 @@ private:
     std::string errBuffer_;
     std::vector<std::string> lines_;
     std::optional<int> status_;
+    bool killedBySignal_ = false;
 };
 
 // Runs a command to its end (bounded); gives its exit status, none on timeout.

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The rules pages in a real window: page 1 pixel for pixel, the intro tune
+// as recorded, the blinking prompt, a page turn and ESC to the board.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <vector>
+
+#include "tests/e2e/headless_reference.h"
+#include "tests/e2e/steps.h"
+
+namespace vexa::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Page 1 in a full-screen window on a screen of `width` x `height`: the
+// headless picture, scaled up by whole numbers, black around it.
+void expectPageOneAsHeadless(int width, int height, int scale) {
+    const Picture reference[2] = {headlessPageOne(11), headlessPageOne(5)};
+    ASSERT_FALSE(reference[0].empty() || reference[1].empty()) << "the headless run never showed page 1";
+
+    VexaSession vexa(width, height);
+    ASSERT_TRUE(vexa.start()) << vexa.failure();
+    const auto geometry = vexa.server().windowGeometry(vexa.window());
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(*geometry, (std::vector<int>{0, 0, width, height})) << "desktop full screen";
+
+    const auto shown = vexa.waitFor(
+        [&](const Picture& p) { return p == reference[0] || p == reference[1]; }, kStartBound);
+    if (!shown) {
+        const Picture& last = vexa.lastPicture();
+        ASSERT_FALSE(last.empty()) << "no clean picture: " << vexa.lookError();
+        const Picture& closer = last.ink(28, 19, 36) == std::set<int>{5} ? reference[1] : reference[0];
+        const Picture::Difference d = last.compare(closer);
+        FAIL() << d.count << " pixels differ from the headless page 1, the first at (" << d.x << ", " << d.y
+               << "): " << d.mine << " instead of " << d.theirs;
+    }
+    EXPECT_EQ(vexa.scale(), scale);
+    EXPECT_EQ(vexa.litPixelsOutsidePicture(), 0u) << "the bars are not black";
+}
+
+TEST(RulesPages, PageOneIsTheHeadlessPictureScaledUp) { expectPageOneAsHeadless(1280, 960, 2); }
+
+// Not a multiple of 640 x 480: doubled, with bars of 60 and 20 pixels. Off
+// for now: with no window manager to make it full screen the window keeps
+// its first size, 1280 x 960, while the picture is placed for the whole
+// screen, so it stands off centre and is cut at the right and bottom.
+TEST(RulesPages, DISABLED_PageOneHasBlackBarsOnAScreenOfAnotherShape) { expectPageOneAsHeadless(1400, 1000, 2); }
+
+TEST(RulesPages, IntroTuneThenPageCueWithSilenceBetweenNotes) {
+    VexaSession vexa;
+    ASSERT_TRUE(vexa.start()) << vexa.failure();
+    ASSERT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
+    // The cue may still be on its way to the recording: wait until it and a
+    // fifth of a second of silence after it are there.
+    std::vector<float> samples;
+    std::vector<xtest::HeardTone> tones;
+    const auto deadline = Clock::now() + kStepBound;
+    do {
+        samples = vexa.recording();
+        tones = xtest::findTones(samples, kSampleRate);
+    } while (!(tones.size() >= 18 &&
+               static_cast<std::int64_t>(samples.size()) > tones.back().end + kSampleRate / 5) &&
+             Clock::now() < deadline);
+    vexa.server().closeWindow(vexa.window());
+    EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
+
+    // The figures of a length-21 note and of the cue, as the music table has them.
+    EXPECT_NEAR(ticksToMs(kLength21.soundingTicks), 84.1, 0.05);
+    EXPECT_NEAR(ticksToMs(kLength21.silentTicks), 10.3, 0.05);
+    EXPECT_NEAR(ticksToMs(kLength12.soundingTicks), 145.9, 0.05);
+
+    // 17 notes, the cue, and nothing else: every sample outside them is 0.
+    ASSERT_EQ(tones.size(), 18u);
+    expectTuneNotes(tones, 0, 17);
+    const xtest::HeardTone& cue = tones[17];
+    EXPECT_NEAR(cue.frequency, kCuePitch, kPitchTolerance);
+    EXPECT_TRUE(coversTicks(cue.length(), kLength12.soundingTicks)) << "the cue sounds " << cue.length();
+    // The cue follows the last note's silent part at the earliest (later if
+    // printing the body text took longer than that part).
+    EXPECT_GE(cue.begin - tones[16].end, samplesOfTicks(kLength21.silentTicks));
+    for (const xtest::HeardTone& tone : tones) {
+        std::cout << "tone at sample " << tone.begin << ": " << tone.length() << " samples, " << tone.frequency
+                  << " Hz\n";
+    }
+}
+
+TEST(RulesPages, KeysBlinkTurnAndSkipThePagesToTheBoard) {
+    VexaSession vexa;
+    ASSERT_TRUE(vexa.start()) << vexa.failure();
+    const auto page = vexa.waitFor(pageOneShown, kStartBound);
+    ASSERT_TRUE(page) << vexa.lookError();
+
+    // The prompt blinks: 11 and 5 by turns on successive looks, the rest of
+    // the page unchanged.
+    std::vector<int> colours;
+    std::vector<double> seen;
+    const auto startedLooking = Clock::now();
+    const auto deadline = startedLooking + kStepBound;
+    while (colours.size() < 4 && Clock::now() < deadline) {
+        const Picture p = vexa.look();
+        if (p.empty()) continue;
+        ASSERT_EQ(p.text(28, 19, 36), kPrompt);
+        ASSERT_EQ(p.compare(*page, 0, 27 * 16).count + p.compare(*page, 28 * 16, 480).count, 0u)
+            << "the page changed outside the prompt";
+        const std::set<int> ink = p.ink(28, 19, 36);
+        ASSERT_TRUE(ink == std::set<int>{11} || ink == std::set<int>{5}) << "the prompt in " << ink.size()
+                                                                         << " colours or another one";
+        if (colours.empty() || colours.back() != *ink.begin()) {
+            colours.push_back(*ink.begin());
+            seen.push_back(std::chrono::duration<double>(Clock::now() - startedLooking).count());
+        }
+    }
+    ASSERT_EQ(colours.size(), 4u) << "the prompt did not blink";
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        std::cout << "prompt in colour " << colours[i] << " seen " << seen[i] - seen[i - 1] << " s after colour "
+                  << colours[i - 1] << "\n";
+    }
+
+    // Any key turns the page.
+    ASSERT_TRUE(vexa.press({"n"}));
+    const auto second = vexa.waitFor([](const Picture& p) {
+        return p.text(1, 70, 5) == " 2 /6" && p.text(28, 19, 36) == kPrompt;
+    });
+    ASSERT_TRUE(second) << "page 2 did not come";
+    EXPECT_EQ(second->text(1, 1, 38), kHeader);
+    EXPECT_EQ(second->ink(1, 1, 38), std::set<int>{11});
+    EXPECT_NE(second->text(3, 1, static_cast<int>(kTitle.size())), kTitle);
+
+    // ESC skips the other pages: the board, its grid lines where the layout
+    // puts them, empty cells.
+    ASSERT_TRUE(vexa.press({"Escape"}));
+    const auto board = vexa.waitFor(boardShown);
+    ASSERT_TRUE(board) << "no board; " << checkGridLines(vexa.lastPicture());
+    EXPECT_EQ(board->ink(28, 1, 79), std::set<int>{7});
+    for (int square = 1; square <= 8; ++square) {
+        for (int row = 1; row <= 6; ++row) {
+            for (int column = 1; column <= 6; ++column) {
+                EXPECT_EQ(cellInterior(*board, square, row, column), 0) << square << row << column;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexa::e2e

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Starting vexa in its own Xvfb and reading its picture back.
+#include "tests/e2e/vexa_session.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/desktop/audio_tones.h"
+
+namespace vexa::e2e {
+
+namespace {
+
+// Between two looks: leave the two cores to the program.
+constexpr milliseconds kLookPause{15};
+
+}  // namespace
+
+VexaSession::VexaSession(int width, int height) {
+    server_ = xtest::XServer::start(width, height, &failure_);
+    if (!server_) return;
+    char dir[] = "/tmp/vexa-e2e-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        failure_ = "cannot make a directory for the recording";
+        return;
+    }
+    dir_ = dir;
+}
+
+VexaSession::~VexaSession() {
+    program_.reset();
+    server_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+bool VexaSession::start(const std::vector<std::string>& environment, const std::vector<std::string>& unset) {
+    if (!failure_.empty()) return false;
+    std::vector<std::string> env = xtest::sanitizerEnvironment();
+    env.push_back(server_->displayVariable());
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + dir_ + "/audio.raw");
+    // Later entries win: the caller's replace these.
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('='));
+        std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+        env.push_back(entry);
+    }
+    std::vector<std::string> removed = unset;
+    removed.push_back("WAYLAND_DISPLAY");
+    program_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_PROGRAM}, env, removed);
+    window_ = server_->findWindow("VEXA", *program_);
+    if (window_ == 0) {
+        failure_ = "vexa showed no window; its stderr: " + program_->errorOutput();
+        return false;
+    }
+    if (!server_->focus(window_)) {
+        failure_ = "cannot give the window the focus";
+        return false;
+    }
+    return true;
+}
+
+Picture VexaSession::look() {
+    lookError_.clear();
+    const auto geometry = server_->windowGeometry(window_);
+    if (!geometry) {
+        lookError_ = "the window is gone";
+        return {};
+    }
+    const int x = (*geometry)[0];
+    const int y = (*geometry)[1];
+    const int w = (*geometry)[2];
+    const int h = (*geometry)[3];
+    // Whole-number scaling, centred, black bars around.
+    scale_ = std::min(w / Picture::kWidth, h / Picture::kHeight);
+    if (scale_ < 1) {
+        lookError_ = "the window is smaller than the picture";
+        return {};
+    }
+    const int px = x + (w - Picture::kWidth * scale_) / 2;
+    const int py = y + (h - Picture::kHeight * scale_) / 2;
+    const xtest::RgbImage shot = server_->screenshot();
+    litOutside_ = 0;
+    for (int row = y; row < y + h && row < shot.height; ++row) {
+        for (int column = x; column < x + w && column < shot.width; ++column) {
+            const bool inside = column >= px && column < px + Picture::kWidth * scale_ && row >= py &&
+                                row < py + Picture::kHeight * scale_;
+            if (!inside && shot.at(column, row) != 0) ++litOutside_;
+        }
+    }
+    xtest::ColourPicture picture = xtest::readPicture(shot, px, py, scale_);
+    if (!picture.ok()) {
+        lookError_ = picture.error;
+        return {};
+    }
+    return Picture(std::move(picture.colours));
+}
+
+std::optional<Picture> VexaSession::waitFor(const std::function<bool(const Picture&)>& condition,
+                                            milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        Picture picture = look();
+        if (!picture.empty()) {
+            last_ = picture;
+            if (condition(picture)) return picture;
+        }
+        if (std::chrono::steady_clock::now() >= deadline || !program_->running()) return std::nullopt;
+        std::this_thread::sleep_for(kLookPause);
+    }
+}
+
+bool VexaSession::press(const std::vector<std::string>& keys) { return server_->sendKeys(keys); }
+
+std::vector<float> VexaSession::recording() const { return xtest::readFloatSamples(dir_ + "/audio.raw"); }
+
+}  // namespace vexa::e2e
