@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Renders tone parts into audio samples: a band-limited square wave (the sum
 // of its odd harmonics below the top of hearing and of the sample rate),
-// placed to the sample, shared by the desktop and browser backends. Pure code.
+// placed to the sample, for the desktop backend (the browser uses its own
+// oscillators). Pure code.
 #pragma once
 
 #include <array>

@@ -121,6 +121,29 @@ TEST(MusicHold, EndTuneReturnsAfterTheSoundingPartOfItsSixteenthNote) {
     EXPECT_LT(s.holdUntil, s.parts[31].start + s.parts[31].length);  // its silent eighth still to come
 }
 
+TEST(MusicHold, EndsWithTheFirstPartOfTheSecondToLastItem) {
+    // At tempo 120: note 16 sounds 64 ticks and rests 9, pause 16 is 75
+    // ticks, pause 8 150 ticks. Whatever the last item is, the hold ends
+    // where the second-to-last one's first part (sound or pause) ends.
+    const struct {
+        const char* music;
+        int holdTicks;
+    } cases[] = {
+        {"p8", 0},                  // one item: at once
+        {"o3l16c", 0},
+        {"o3l16cd", 64},            // a note before a note: its sound, not its rest
+        {"o3l16cp16", 64},          // a note before a pause
+        {"p16o3l16c", 75},          // a pause before a note
+        {"p16p8", 75},              // a pause before a pause
+        {"o3l16cdp8e", 73 + 73 + 150},
+        {"o3l16c d e", 73 + 64},    // spaces are no items
+        {"o3l16co9l2>d", 64},       // nor are octave and length commands
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(schedule(c.music, 1000).holdUntil, 1000 + c.holdTicks * kMusicTickCycles) << c.music;
+    }
+}
+
 TEST(MusicHold, StringsWithoutNotesOrWithOneWaitForThePartSoundingNow) {
     MusicPlayer player;
     const MusicSchedule first = player.play("l4o2cc", 0);  // two quarter notes
