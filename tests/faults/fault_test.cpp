@@ -354,8 +354,10 @@ TEST_P(EndingTest, EndsAtOnceWithItsStatusAndTheSoundOff) {
     expectCleanEnd();
 
     // Nothing sounds on after the end: the tune loses the notes still to
-    // come; the roll's cue and the end tune never start.
-    const std::size_t most[] = {kIntroNotes - 1, kIntroNotes + 1, kIntroNotes + 3};
+    // come; the roll's cue never starts. At the question: the intro tune,
+    // the page cue, the roll's cue (two notes after a double) and the
+    // question's own cue, but no end tune.
+    const std::size_t most[] = {kIntroNotes - 1, kIntroNotes + 1, kIntroNotes + 4};
     const std::size_t heard = recordedTones().size();
     std::cout << "fault test: ended " << took << " ms after the fault, " << heard << " tones recorded; stderr "
               << program_->errorOutput().size() << " bytes" << std::endl;
