@@ -72,14 +72,23 @@ Module.vexaPage = (function () {
     startResolve = null;
   }
 
+  // Some presses (ESC among them) do not let a page start its sound; the
+  // next one that does opens it.
+  function wakeAudio() {
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
   window.addEventListener('keydown', function (ev) {
+    // Before the start and after the end the page's own keys work (Tab and
+    // Enter on the new-game button).
+    if (status.phase !== 'start' && status.phase !== 'running') return;
     var key = vexaTranslateKey(ev);
     if (key.prevent) ev.preventDefault();
     if (status.phase === 'start') {
       if (!ev.repeat) begin(ev.code);
       return;
     }
-    if (status.phase !== 'running') return;
+    wakeAudio();
     // The start key held down repeats; those repeats are still the start press.
     if (ev.repeat && ev.code === heldStartKey) return;
     keys.push(key.bytes);
@@ -90,7 +99,14 @@ Module.vexaPage = (function () {
   }, true);
   window.addEventListener('pointerdown', function () {
     if (status.phase === 'start') begin(null);
+    else wakeAudio();
   });
+  // A page that cannot run the program (no WebAssembly, a missing file, a
+  // fault) says so instead of staying on the loading notice.
+  Module.onAbort = function (what) {
+    console.error('VEXA:', what);
+    Module.vexaPage.finished(1, 'het programma is gestopt.');
+  };
 
   function stopAt(node, at) {
     node.gain.gain.cancelScheduledValues(at);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The browser build played in headless Chromium: the rules page against the
-// headless backend's picture, keys into the game, moves on the board, the
-// intro tune, and the end of the game.
+// The browser build played in headless Chromium: where the picture sits,
+// the rules page against the headless backend's picture, the intro tune as
+// the page plays it, keys into the game, moves on the board, the end of the
+// game, and a page whose program cannot load.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
-import { launchChromium, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
+import { gameUrl, launchChromium, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
+import { serveStatic } from './static_server.mjs';
 
 const dist = process.env.VEXA_WEB_DIST;
 const reference = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8'));
@@ -283,7 +287,27 @@ test('stopping ends the game: the notice offers a new game and the last screen s
   const board = boardDifferences(await readScreen(page), 29);
   assert.equal(board.count, 0, `the last screen is gone: ${board.first.join(' ')}`);
 
-  await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Nieuw spel' }).click()]);
+  // The new-game button has the focus and takes Enter like any button.
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Nieuw spel');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
   await page.close();
+});
+
+test('a page whose program cannot load says so instead of staying on the loading notice', async () => {
+  const broken = mkdtempSync(join(tmpdir(), 'vexa-web-'));
+  for (const name of ['index.html', 'vexa.js']) copyFileSync(join(dist, name), join(broken, name));
+  const brokenServer = await serveStatic(broken);
+  try {
+    const page = await browser.newPage();
+    await page.goto(gameUrl(brokenServer));
+    await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
+    const notice = await page.evaluate(() => document.getElementById('notice').innerText);
+    assert.match(notice, /Er ging iets mis/);
+    assert.match(notice, /Nieuw spel/);
+    await page.close();
+  } finally {
+    brokenServer.close();
+    rmSync(broken, { recursive: true, force: true });
+  }
 });
