@@ -26,6 +26,11 @@ Module.vexaPage = (function () {
   var audio = null;
   var audioOffset = 0;  // audio clock minus program clock, in seconds
   var audioBusyUntil = 0;  // audio time at which the queued parts end
+  var audioRestTimer = 0;
+  // The audio thread costs CPU even when silent, so the sound rests this long
+  // after the last tone and wakes for the next tune.
+  var AUDIO_REST_MS = 3000;
+  var audioResting = false;
   var sounding = [];
 
   // What the tests and the measurement script read.
@@ -77,6 +82,22 @@ Module.vexaPage = (function () {
   function wakeAudio() {
     if (audio && audio.state === 'suspended') audio.resume();
   }
+  function wakeAudioOnGesture() {
+    if (!audioResting) wakeAudio();
+  }
+
+  function restAudioWhenDone() {
+    clearTimeout(audioRestTimer);
+    var left = Math.max(0, audioBusyUntil - audio.currentTime) * 1000;
+    audioRestTimer = setTimeout(function () {
+      if (audio.currentTime < audioBusyUntil) {
+        restAudioWhenDone();
+      } else if (audio.state === 'running') {
+        audioResting = true;
+        audio.suspend();
+      }
+    }, left + AUDIO_REST_MS);
+  }
 
   window.addEventListener('keydown', function (ev) {
     // Before the start and after the end the page's own keys work (Tab and
@@ -88,7 +109,7 @@ Module.vexaPage = (function () {
       if (!ev.repeat) begin(ev.code);
       return;
     }
-    wakeAudio();
+    wakeAudioOnGesture();
     // The start key held down repeats; those repeats are still the start press.
     if (ev.repeat && ev.code === heldStartKey) return;
     keys.push(key.bytes);
@@ -99,7 +120,7 @@ Module.vexaPage = (function () {
   }, true);
   window.addEventListener('pointerdown', function () {
     if (status.phase === 'start') begin(null);
-    else wakeAudio();
+    else wakeAudioOnGesture();
   });
   // A page that cannot run the program (no WebAssembly, a missing file, a
   // fault) says so instead of staying on the loading notice.
@@ -170,6 +191,10 @@ Module.vexaPage = (function () {
       var base = parts >> 3;
       var nowSeconds = (performance.now() - clockStart) / 1000;
       var aligned = false;
+      // The clock of a resting context stands still until it runs again, so
+      // the tune keeps its shape and starts once the sound is back.
+      audioResting = false;
+      wakeAudio();
       if (audio && audio.currentTime >= audioBusyUntil) {
         // Nothing queued: tie the program clock to the audio clock afresh, as
         // the desktop does while silent. While parts are queued the tie
@@ -219,6 +244,7 @@ Module.vexaPage = (function () {
         }.bind(node);
         tone.audioStart = at;
       }
+      if (audio) restAudioWhenDone();
     },
     silence: function () {
       silences.push((performance.now() - clockStart) / 1000);
@@ -228,6 +254,7 @@ Module.vexaPage = (function () {
       sounding.forEach(function (node) {
         stopAt(node, at);
       });
+      restAudioWhenDone();
     },
     finished: function (exitStatus, error) {
       status.phase = 'over';

@@ -119,7 +119,7 @@ test('the picture sits centred at a whole scale with crisp pixels, also after a 
   await page.close();
 });
 
-test('rules page 1 equals the headless picture, the start key stays out, the intro tune plays', async () => {
+test('rules page 1 equals the headless picture, the start key stays out, the tunes sound as scheduled', async () => {
   const page = await openGame(browser, server, { recordAudio: true });
   await page.keyboard.press('KeyX');
   let last = { count: -1 };
@@ -175,6 +175,31 @@ test('rules page 1 equals the headless picture, the start key stays out, the int
       assert.ok(Math.abs(step - 0.0944) < 0.0015, `tone ${i + 1} heard ${step} s after the one before`);
     }
   }
+
+  // On the board the sound rests while the player thinks; the cue of the
+  // next roll still sounds in full, as scheduled.
+  let waits = await keyWaits(page);
+  await page.keyboard.press('Escape');
+  await waitForKeyWait(page, waits);
+  await page.waitForFunction(() => window.__audio.context.state === 'suspended', null, { timeout: 30000 });
+  const heardBefore = tonesIn(await readAudio(page)).length;
+  const scheduledBefore = (await page.evaluate(() => window.vexaTones)).length;
+  const panel = await readScreen(page);
+  const mover = /Speler\s*:\s*(\d)/.exec([22, 23, 24, 25, 26, 27].map((r) => readRow(panel, r)).join('\n'));
+  assert.ok(mover, 'the panel names the mover');
+  waits = await keyWaits(page);
+  await page.keyboard.press(mover[1] === '1' ? 'Enter' : 'Tab');
+  await waitForKeyWait(page, waits);
+  const cue = (await page.evaluate(() => window.vexaTones)).slice(scheduledBefore).filter((t) => t.frequency > 0);
+  assert.ok(cue.length > 0, 'the next roll has a cue');
+  await waitFor(async () => {
+    heard = tonesIn(await readAudio(page)).slice(heardBefore);
+    return heard.length >= cue.length;
+  }, 30000, () => `${heard.length} of the cue's ${cue.length} tones heard after the rest`);
+  cue.forEach((want, i) => {
+    assert.ok(Math.abs(heard[i].frequency - want.frequency) < 1 && Math.abs(heard[i].length - want.length) < 0.0015,
+      `cue tone ${i + 1} heard at ${described(heard[i])}, scheduled ${want.frequency} Hz for ${1000 * want.length} ms`);
+  });
   await page.close();
 });
 

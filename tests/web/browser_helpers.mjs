@@ -64,7 +64,7 @@ function recordAudioOutput() {
   const mix = new GainNode(context);
   mix.connect(speakers);
   Object.defineProperty(context, 'destination', { get: () => mix });
-  window.__audio = { rate: context.sampleRate, blocks: [], ready: false };
+  window.__audio = { context, rate: context.sampleRate, blocks: [], ready: false };
   const recorderUrl = URL.createObjectURL(new Blob([recorder], { type: 'text/javascript' }));
   context.audioWorklet.addModule(recorderUrl).then(() => {
     const tap = new AudioWorkletNode(context, 'vexa-recorder');

@@ -79,7 +79,8 @@ async function mainThreadSeconds(session) {
 async function idleCpu(browser, cdp, label, page) {
   const session = await page.context().newCDPSession(page);
   await session.send('Performance.enable');
-  await page.waitForTimeout(1000);
+  // Past the last tune and the few seconds the sound runs on after it.
+  await page.waitForTimeout(5000);
   const cpu0 = await processCpu(cdp);
   const main0 = await mainThreadSeconds(session);
   const wall0 = Date.now();
@@ -88,7 +89,7 @@ async function idleCpu(browser, cdp, label, page) {
   const cpu1 = await processCpu(cdp);
   const main1 = await mainThreadSeconds(session);
   const pct = (seconds) => `${((100 * seconds) / wall).toFixed(2)} %`;
-  console.log(`  ${label.padEnd(40)} renderer ${pct((cpu1.renderer || 0) - (cpu0.renderer || 0)).padStart(8)}` +
+  console.log(`  ${label.padEnd(44)} renderer ${pct((cpu1.renderer || 0) - (cpu0.renderer || 0)).padStart(8)}` +
     `  all Chromium ${pct(cpu1.all - cpu0.all).padStart(8)}` +
     `  page main thread busy ${pct(main1.task - main0.task).padStart(8)} (script ${pct(main1.script - main0.script)})`);
   await session.detach();
