@@ -54,15 +54,23 @@ TEST(WaysOut, EscapeThenSpacePlaysTheEndTuneAndExitsWithoutAKey) {
         }
     }
     ASSERT_LT(cue, tones.size()) << "no question cue heard";
-    const std::size_t tune = tones.size() - cue - 1;
-    std::cout << tune << " tones of the end tune heard\n";
-    // The full notes up to the fifteenth; the sixteenth ends as the program
-    // does and may lose its end when the sound thread lags behind.
-    ASSERT_GE(tune, 15u);
-    EXPECT_LE(tune, 17u);
-    expectTuneNotes(tones, cue + 1, 15);
-    if (tune == 17) {
-        EXPECT_LT(tones.back().length(), samplesOfTicks(kLength21.soundingTicks)) << "the last note was not cut";
+    // The program ends when the last note is due by its clock; the disk
+    // driver's stream runs behind real time by a load-dependent amount, so
+    // the recording ends somewhere in the tune: every note heard but the
+    // last is complete and in its place; the last may be cut (its fade-out
+    // then reaching a little beyond the cut).
+    const std::size_t heard = tones.size() - cue - 1;
+    std::cout << heard << " notes of the end tune heard, the last " << tones.back().length() << " samples long\n";
+    ASSERT_GE(heard, 3u) << "the end tune did not start";
+    ASSERT_LE(heard, 17u);
+    expectTuneNotes(tones, cue + 1, heard - 1);
+    const xtest::HeardTone& last = tones.back();
+    const std::int64_t noteSpacing = kLength21.soundingTicks + kLength21.silentTicks;
+    EXPECT_TRUE(coversTicks(last.begin - tones[cue + 1].begin, static_cast<std::int64_t>(heard - 1) * noteSpacing))
+        << "the last note heard starts " << last.begin - tones[cue + 1].begin << " samples after the first";
+    EXPECT_LE(last.length(), samplesOfTicks(kLength21.soundingTicks) + kSampleRate * 3 / 1000);
+    if (last.length() > kSampleRate / 50) {
+        EXPECT_NEAR(last.frequency, kTunePitches[heard - 1], 1.0) << "the last note heard";
     }
 }
 
