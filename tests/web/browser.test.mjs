@@ -112,6 +112,7 @@ test('the picture sits centred at a whole scale with crisp pixels, also after a 
       rendering: getComputedStyle(canvas).imageRendering,
     };
   });
+  assert.equal(await page.evaluate(() => document.compatMode), 'CSS1Compat', 'the page lays out in standards mode');
   assert.deepEqual(await placed(), { box: [10, 20, 1280, 960], pixels: [640, 480], rendering: 'pixelated' });
   await page.setViewportSize({ width: 700, height: 500 });
   await waitFor(async () => (await placed()).box[2] === 640, 20000, () => 'the picture kept its size after a resize');
