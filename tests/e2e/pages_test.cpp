@@ -27,15 +27,23 @@ void expectPageOneAsHeadless(int width, int height, int scale) {
     ASSERT_TRUE(geometry);
     EXPECT_EQ(*geometry, (std::vector<int>{0, 0, width, height})) << "desktop full screen";
 
+    // Both colours of the blinking prompt, each on a picture equal to the
+    // headless one in every pixel.
+    bool seen[2] = {false, false};
     const auto shown = vexa.waitFor(
-        [&](const Picture& p) { return p == reference[0] || p == reference[1]; }, kStartBound);
+        [&](const Picture& p) {
+            for (int i = 0; i < 2; ++i) seen[i] = seen[i] || p == reference[i];
+            return seen[0] && seen[1];
+        },
+        kStartBound);
     if (!shown) {
         const Picture& last = vexa.lastPicture();
         ASSERT_FALSE(last.empty()) << "no clean picture: " << vexa.lookError();
         const Picture& closer = last.ink(28, 19, 36) == std::set<int>{5} ? reference[1] : reference[0];
         const Picture::Difference d = last.compare(closer);
-        FAIL() << d.count << " pixels differ from the headless page 1, the first at (" << d.x << ", " << d.y
-               << "): " << d.mine << " instead of " << d.theirs;
+        FAIL() << "prompt in colour 11 matched: " << seen[0] << ", in colour 5: " << seen[1] << "; " << d.count
+               << " pixels differ from the headless page 1, the first at (" << d.x << ", " << d.y << "): " << d.mine
+               << " instead of " << d.theirs;
     }
     EXPECT_EQ(vexa.scale(), scale);
     EXPECT_EQ(vexa.litPixelsOutsidePicture(), 0u) << "the bars are not black";
