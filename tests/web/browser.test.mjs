@@ -101,8 +101,12 @@ function pitch(octave, name) {
   return Math.round(440 * 2 ** (octave - 2 + fromA / 12));
 }
 
-test('the picture sits centred at a whole scale with crisp pixels, also after a resize', async () => {
+test('the start screen asks in Dutch for a key or a click; the picture sits centred at a whole scale with crisp pixels', async () => {
   const page = await openGame(browser, server, { viewport: { width: 1300, height: 1000 } });
+  const start = await readScreen(page);
+  for (const [row, text] of [[12, 'VEXA'], [17, 'druk een toets of klik'], [18, 'om te beginnen']]) {
+    assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
+  }
   const placed = () => page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
