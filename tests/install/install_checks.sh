@@ -148,7 +148,11 @@ package() {
   for library in 'libsdl2-2\.0-0' libc6; do
     grep -Eq "(^|, )$library( \(|,|$)" <<<"$depends" || fail "Depends does not name $library: $depends"
   done
-  dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "no md5sums in the control archive"
+  # The listing is read whole: grep -q stopping early would kill tar with
+  # SIGPIPE, which pipefail reports as a missing file.
+  local control
+  control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+  grep -qx './md5sums' <<<"$control" || fail "no md5sums in the control archive"
 
   # apt accepts it as `apt install ./vexa_*.deb` would: every dependency resolves.
   if apt-get install -s -q "$deb" >"$work/apt.log" 2>&1; then
@@ -172,7 +176,7 @@ hardening() {
   [ -f "$commands" ] || fail "no $commands"
   local flag
   for flag in '-fstack-protector-strong' '-D_FORTIFY_SOURCE=2' '-fPI[CE]' '-O[1-3s]'; do
-    if grep '"command"' "$commands" | grep -qvE -- " $flag "; then
+    if grep '"command"' "$commands" | grep -vE -- " $flag " >/dev/null; then
       echo "compiled without $flag:" >&2
       grep '"command"' "$commands" | grep -vE -- " $flag " | sed 's/.* -o \([^ ]*\) .*/  \1/' >&2
       missing=1
