@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// runDesktop: finds the display, sets SDL up, runs the game, cleans up.
+// runDesktop: reads the options, finds the display, sets SDL up, runs the
+// game, cleans up.
 #include "platform/sdl/desktop.h"
 
 #include <SDL2/SDL.h>
@@ -10,6 +11,7 @@
 #include <exception>
 
 #include "platform/console.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace vexa {
@@ -39,10 +41,21 @@ int noDisplay() {
 }  // namespace
 
 int runDesktop(int argc, char** argv, void (*game)(Console&)) {
-    // Plain vexa takes no options yet; the arguments are kept for when it does.
-    (void)argc;
-    (void)argv;
-    const DesktopOptions options;
+    // The options first: help, version and mistakes need no display.
+    const CommandLine line = parseCommandLine(argc, argv);
+    switch (line.mode) {
+        case LaunchMode::kHelp:
+        case LaunchMode::kVersion:
+            std::fputs(line.message.c_str(), stdout);
+            return std::fflush(stdout) == 0 ? line.exitStatus : 1;
+        case LaunchMode::kError:
+            std::fputs(line.message.c_str(), stderr);
+            return line.exitStatus;
+        case LaunchMode::kPlay:
+            break;
+    }
+    DesktopOptions options;
+    options.fullScreen = !line.window;
 
     installSignalHandlers();
     if (!environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") &&
@@ -67,6 +80,7 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
         SDL_Quit();
         return noDisplay();
     }
+    wakeOnSignal(true);
 
     int status = 0;
     try {
@@ -84,6 +98,7 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
         std::fprintf(stderr, "vexa: %s\n", error.what());
         status = 1;
     }
+    wakeOnSignal(false);
     SDL_Quit();
     return status;
 }

@@ -28,4 +28,8 @@ PictureFit fitPicture(int windowWidth, int windowHeight) {
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h, scale};
 }
 
+int windowScale(int screenWidth, int screenHeight) {
+    return std::max(1, std::min(screenWidth / Framebuffer::kWidth, screenHeight / Framebuffer::kHeight));
+}
+
 }  // namespace vexa

@@ -19,4 +19,8 @@ struct PictureFit {
 
 PictureFit fitPicture(int windowWidth, int windowHeight);
 
+// The window's scale when it is not full screen: the largest whole number
+// by which the picture fits the screen's usable area, at least 1.
+int windowScale(int screenWidth, int screenHeight);
+
 }  // namespace vexa

@@ -3,16 +3,20 @@
 // waits that sleep, the PC key codes, the clock and the tone device.
 #include "platform/sdl/sdl_backend.h"
 
-#include <algorithm>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/palette.h"
@@ -22,12 +26,14 @@ namespace vexa {
 
 namespace {
 
-volatile std::sig_atomic_t gSignal = 0;
+std::atomic<int> gSignal{0};
+// Guards pushing the wake-up event against SDL starting or stopping.
+std::mutex gWakeMutex;
+bool gWakeSdl = false;
 
-void noteSignal(int number) { gSignal = number; }
-
-// The longest sleep of a wait, so a signal is noticed soon after it comes.
-constexpr int kMaxSleepMs = 100;
+// The longest single sleep: a signal or an event wakes the wait anyway, so
+// this only keeps the milliseconds in range.
+constexpr int kLongestSleepMs = 60'000;
 
 constexpr int kAudioRate = 48000;
 // About 11 ms per buffer: short enough for tight tone starts, long enough
@@ -64,21 +70,49 @@ PitCycles nanosToCycles(std::int64_t nanos) {
 }  // namespace
 
 void installSignalHandlers() {
-    for (int number : {SIGINT, SIGTERM}) {
-        struct sigaction old {};
-        sigaction(number, nullptr, &old);
-        // Started with the signal ignored (nohup, a background job): keep it so.
-        if (old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = noteSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(number, &action, nullptr);
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t taken;
+        sigemptyset(&taken);
+        bool any = false;
+        for (int number : {SIGINT, SIGTERM}) {
+            struct sigaction old {};
+            sigaction(number, nullptr, &old);
+            // Started with the signal ignored (nohup, a background job): keep it so.
+            if (old.sa_handler == SIG_IGN) continue;
+            sigaddset(&taken, number);
+            any = true;
+        }
+        if (!any) return;
+        // Blocked here before SDL makes its threads, which inherit the mask,
+        // so only the thread below receives them. A handler could not wake
+        // SDL's wait (nothing SDL offers is safe in a handler); this thread
+        // can, and the wait then sleeps without a timeout of its own.
+        pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+        std::thread([taken] {
+            for (;;) {
+                int number = 0;
+                if (sigwait(&taken, &number) != 0) continue;
+                gSignal = number;
+                const std::lock_guard<std::mutex> lock(gWakeMutex);
+                if (gWakeSdl) {
+                    SDL_Event wake{};
+                    wake.type = SDL_USEREVENT;
+                    SDL_PushEvent(&wake);
+                }
+            }
+        }).detach();
+    });
+}
+
+void wakeOnSignal(bool on) {
+    const std::lock_guard<std::mutex> lock(gWakeMutex);
+    gWakeSdl = on;
 }
 
 int pendingSignal() { return gSignal; }
 
-SdlBackend::SdlBackend(const DesktopOptions& options) {
+SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.fullScreen) {
     start_ = std::chrono::steady_clock::now();
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -87,15 +121,20 @@ SdlBackend::SdlBackend(const DesktopOptions& options) {
     const std::int64_t secondsToday = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     timeOfDayOrigin_ = secondsToday * kPitHz + nanosToCycles(wall.tv_nsec);
 
+    // The window's size also when starting full screen: Alt+Enter goes to it.
+    int scale = 2;
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = windowScale(usable.w, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("VEXA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               2 * Framebuffer::kWidth, 2 * Framebuffer::kHeight,
-                               flags);
+                               scale * Framebuffer::kWidth, scale * Framebuffer::kHeight, flags);
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
-    if (options.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+    // No pointer over the full-screen picture; a window keeps it.
+    SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0) {
@@ -216,6 +255,7 @@ void SdlBackend::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     throw ProgramExit{0};
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // A new size: a new surface, the picture centred again.
                     if (presented_) redrawAll();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -225,15 +265,17 @@ void SdlBackend::handle(const SDL_Event& event) {
                     break;
             }
             break;
-        case SDL_KEYDOWN: {
-            if (keyboard_ == nullptr) break;
-            // Repeats count as presses, as the PC's typematic keys do.
-            const KeyDown down = translateKeyDown(event.key.keysym.scancode, event.key.keysym.sym,
-                                                  event.key.keysym.mod);
-            if (down.key.empty()) {
-                keyboard_->pressModifier();
-            } else {
-                keyboard_->press(down.key);
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key);
+            break;
+        case SDL_KEYUP: {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if ((code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT) && altAlone_) {
+                altAlone_ = false;
+                // Not when the release comes from losing the focus (Alt+Tab
+                // to another window): that Alt was meant for the desktop.
+                const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+                if (keyboard_ != nullptr && focused) keyboard_->pressModifier();
             }
             break;
         }
@@ -247,18 +289,55 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT) {
+        // Counted when it comes up alone; a held Alt's repeats change nothing.
+        if (key.repeat == 0) altAlone_ = true;
+        return;
+    }
+    altAlone_ = false;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (enter && (key.keysym.mod & KMOD_ALT) != 0) {
+        // The window's own key: neither queued nor counted as a key.
+        if (key.repeat == 0) toggleFullScreen();
+        return;
+    }
+    if (keyboard_ == nullptr) return;
+    // Repeats count as presses, as the PC's typematic keys do.
+    const KeyDown down = translateKeyDown(code, key.keysym.sym, key.keysym.mod);
+    if (down.key.empty()) {
+        keyboard_->pressModifier();
+    } else {
+        keyboard_->press(down.key);
+    }
+}
+
+void SdlBackend::toggleFullScreen() {
+    if (window_ == nullptr) return;
+    const bool wanted = !fullScreen_;
+    if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullScreen_ = wanted;
+    SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
+    // The size may stay the same (a window as large as the screen), so no
+    // size event need come: draw it all now.
+    if (presented_) redrawAll();
+}
+
 void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     for (;;) {
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         if (wakeWhen && wakeWhen()) return;
         const PitCycles left = deadline - now();
         if (left <= 0) return;
+        // One sleep to the deadline: input and signals wake it earlier.
         // Rounded up, so the wait never wakes early and spins.
-        const PitCycles maxSleep = static_cast<PitCycles>(kMaxSleepMs) * kPitHz / 1000;
-        const int ms = left >= maxSleep ? kMaxSleepMs
-                                        : static_cast<int>((left * 1000 + kPitHz - 1) / kPitHz);
+        const PitCycles longest = static_cast<PitCycles>(kLongestSleepMs) * kPitHz / 1000;
+        const int ms = left >= longest ? kLongestSleepMs
+                                       : static_cast<int>((left * 1000 + kPitHz - 1) / kPitHz);
         if (SDL_WaitEventTimeout(&event, ms)) handle(event);
     }
 }
@@ -293,9 +372,17 @@ void SdlBackend::openAudio() {
 void SdlBackend::fillAudio(void* self, Uint8* stream, int length) {
     auto& backend = *static_cast<SdlBackend*>(self);
     ToneSynth& synth = *backend.synth_;
-    // While silent, tie the stream to the clock afresh: a tune then starts a
-    // constant latency after its time, and device clock drift never adds up.
-    if (synth.idle()) synth.align(backend.now(), synth.position());
+    if (synth.idle()) {
+        // While silent, tie the stream to the clock afresh: device clock
+        // drift never adds up. The samples after this buffer start at the
+        // time of this call, so a tune added before the next call goes in
+        // there at its exact offset: every tune starts one buffer (plus
+        // the device's own delay) after its time, never at a buffer edge
+        // by chance. And a silent buffer costs no rendering.
+        synth.align(backend.now(), synth.position());
+        std::memset(stream, 0, static_cast<std::size_t>(length));
+        return;
+    }
     synth.render(std::span<float>(reinterpret_cast<float*>(stream),
                                   static_cast<std::size_t>(length) / sizeof(float)));
 }

@@ -18,8 +18,10 @@
 
 namespace vexa {
 
-// How the desktop program shows itself; options will set these.
+// How the desktop program shows itself at the start.
 struct DesktopOptions {
+    // Desktop full screen; otherwise a window scaled by the largest whole
+    // number that fits the screen.
     bool fullScreen = true;
 };
 
@@ -50,6 +52,9 @@ private:
     void openAudio();
     static void fillAudio(void* self, Uint8* stream, int length);
     void handle(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    // Alt+Enter: between desktop full screen and the window, the game untouched.
+    void toggleFullScreen();
     // Takes a new window surface (first picture, new size) and draws it all.
     void redrawAll();
     // Draws `area` of the shown picture into the surface; gives the window
@@ -63,8 +68,12 @@ private:
     std::vector<int> sourceColumn_;  // per window column of the picture
     Framebuffer shown_;
     bool presented_ = false;
+    bool fullScreen_ = true;
 
     Keyboard* keyboard_ = nullptr;
+    // An Alt key is down and nothing else went down since: it counts as a
+    // key when it comes up, so Alt+Enter never ends a wait for any key.
+    bool altAlone_ = false;
     SeededRandom random_;
 
     std::chrono::steady_clock::time_point start_;
@@ -76,9 +85,13 @@ private:
     std::optional<ToneSynth> synth_;
 };
 
-// Installs SIGINT and SIGTERM handlers that only note the signal, so the
-// next wait ends the program cleanly.
+// Takes SIGINT and SIGTERM (unless they were ignored at start) away from
+// every thread but one that only notes them and wakes the wait, so the wait
+// ends the program cleanly. Call before SDL starts any thread.
 void installSignalHandlers();
+// Whether a noted signal also wakes SDL's event wait; on only while SDL's
+// events run.
+void wakeOnSignal(bool on);
 // The signal that arrived, or 0.
 int pendingSignal();
 

@@ -228,7 +228,39 @@ std::unique_ptr<XServer> XServer::start(int width, int height, std::string* erro
     return server;
 }
 
+bool XServer::startWindowManager(std::string* error) {
+    windowManager_ = std::make_unique<Process>(std::vector<std::string>{"openbox"},
+                                               std::vector<std::string>{displayVariable()});
+    // A window manager that supports the desktop conventions says so on
+    // the root window.
+    Display* display = asDisplay(connection_);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = Clock::now() + kStartBound;
+    for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &items, &after, &data) ==
+                               Success &&
+                           items == 1;
+        if (data != nullptr) XFree(data);
+        if (found) return true;
+        if (Clock::now() >= deadline || !windowManager_->running()) {
+            if (error) *error = "the window manager did not start: " + windowManager_->errorOutput();
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
 XServer::~XServer() {
+    if (windowManager_) {
+        windowManager_->signal(SIGTERM);
+        if (!windowManager_->wait(kStepBound)) windowManager_->signal(SIGKILL);
+    }
     if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
     if (server_) {
         server_->signal(SIGTERM);
@@ -239,43 +271,50 @@ XServer::~XServer() {
 unsigned long XServer::findWindow(const std::string& title, Process& owner, milliseconds timeout) {
     Display* display = asDisplay(connection_);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
+    const auto childrenOf = [display](Window window) {
+        std::vector<Window> result;
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        unsigned long found = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && found == 0; ++i) {
-                XWindowAttributes attributes{};
-                if (!XGetWindowAttributes(display, children[i], &attributes) ||
-                    attributes.map_state != IsViewable) {
-                    continue;
-                }
-                char* name = nullptr;
-                const bool named = XFetchName(display, children[i], &name) && name != nullptr &&
-                                   title == name;
-                if (name != nullptr) XFree(name);
-                if (!named) continue;
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0;
-                unsigned long after = 0;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                       &format, &items, &after, &data) == Success &&
-                    data != nullptr) {
-                    if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) ==
-                                          owner.pid()) {
-                        found = children[i];
-                    }
-                    XFree(data);
-                }
-            }
-            if (children != nullptr) XFree(children);
+        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            result.assign(children, children + count);
         }
-        if (found != 0) return found;
+        if (children != nullptr) XFree(children);
+        return result;
+    };
+    const auto matches = [&](Window window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+            return false;
+        }
+        char* name = nullptr;
+        const bool named = XFetchName(display, window, &name) && name != nullptr && title == name;
+        if (name != nullptr) XFree(name);
+        if (!named) return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool owned = false;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            owned = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == owner.pid();
+            XFree(data);
+        }
+        return owned;
+    };
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        for (Window top : childrenOf(DefaultRootWindow(display))) {
+            if (matches(top)) return top;
+            // Under a window manager the window sits inside its frame.
+            for (Window inner : childrenOf(top)) {
+                if (matches(inner)) return inner;
+            }
+        }
         if (Clock::now() >= deadline || !owner.running()) return 0;
         std::this_thread::sleep_for(milliseconds(10));
     }

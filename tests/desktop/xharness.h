@@ -91,6 +91,11 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    // Starts a window manager (openbox) and waits until it runs, for tests
+    // of full screen and window switching, which only a window manager
+    // carries out. Windows are then framed; findWindow still finds them.
+    bool startWindowManager(std::string* error);
+
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
     std::string displayVariable() const { return "DISPLAY=" + display_; }
@@ -117,6 +122,7 @@ private:
     XServer() = default;
 
     std::unique_ptr<Process> server_;
+    std::unique_ptr<Process> windowManager_;
     std::string display_;
     void* connection_ = nullptr;  // Display*, kept out of this header
     int width_ = 0;

@@ -32,5 +32,20 @@ TEST(FitPictureTest, WholeScalesCentredWithBarsOrFourByThreeBelowOne) {
     }
 }
 
+TEST(FitPictureTest, WindowScaleIsTheLargestWholeNumberThatFitsAtLeastOne) {
+    struct Case {
+        int w, h, scale;
+    };
+    const Case cases[] = {
+        {1280, 960, 2}, {1600, 1200, 2}, {1920, 1080, 2},  // the height decides
+        {1920, 1200, 2}, {2560, 1440, 3}, {3840, 2160, 4},
+        {1920, 1440, 3}, {1919, 1440, 2},                   // the width decides
+        {1366, 768, 1},  {640, 480, 1},   {320, 200, 1},   {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+    }
+}
+
 }  // namespace
 }  // namespace vexa

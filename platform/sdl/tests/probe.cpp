@@ -3,14 +3,20 @@
 // key it reads (hex, on the screen and on stdout), can play a known tune, and
 // offers the steady states that the desktop measurements look at.
 //
+//   vexa_sdl_probe MODE [desktop options]
+//
 //   vexa_sdl_probe show     picture, then keys
-//   vexa_sdl_probe tune     picture, the tune, then keys
+//   vexa_sdl_probe tune     picture, the tune ("tune MS": how long it held), then keys
 //   vexa_sdl_probe wait     picture, then wait for one key and end
+//   vexa_sdl_probe anykey   picture, then wait for any key ("any key") and
+//                           print the keys queued by then
 //   vexa_sdl_probe blink    a prompt blinking every 0.5 s, until a key
 //   vexa_sdl_probe changes  two digits changing at every display refresh, until a key
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/sdl/desktop.h"
@@ -25,6 +31,17 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
+// "key" and the key's bytes in hex.
+std::string keyLine(const std::string& key) {
+    std::string line = "key";
+    for (unsigned char c : key) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, " %02x", c);
+        line += byte;
+    }
+    return line;
+}
+
 void echoKeys(vexa::Console& console) {
     int row = 16;
     for (;;) {
@@ -34,12 +51,7 @@ void echoKeys(vexa::Console& console) {
             console.waitAnyKey();
             continue;
         }
-        std::string hex = "key";
-        for (unsigned char c : key) {
-            char byte[4];
-            std::snprintf(byte, sizeof byte, " %02x", c);
-            hex += byte;
-        }
+        const std::string hex = keyLine(key);
         say(hex.c_str());
         console.setColour(15);
         console.locate(row, 3);
@@ -55,12 +67,21 @@ void probe(vexa::Console& console) {
     say("ready");
     if (gMode == "show") echoKeys(console);
     if (gMode == "tune") {
+        const auto before = std::chrono::steady_clock::now();
         console.playMusic(vexa::probe::kTune);
-        say("tune");
+        const auto held = std::chrono::steady_clock::now() - before;
+        say(("tune " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(held).count()))
+                .c_str());
         echoKeys(console);
     }
     if (gMode == "wait") {
         console.readKey();
+    } else if (gMode == "anykey") {
+        console.waitAnyKey();
+        say("any key");
+        for (std::string key = console.pollKey(); !key.empty(); key = console.pollKey()) {
+            say(keyLine(key).c_str());
+        }
     } else if (gMode == "blink") {
         bool bright = true;
         while (console.pollKey().empty()) {
@@ -89,6 +110,9 @@ void probe(vexa::Console& console) {
 
 int main(int argc, char** argv) {
     if (argc > 1) gMode = argv[1];
-    // The probe's own word is not a desktop option.
-    return vexa::runDesktop(1, argv, probe);
+    // The probe's own word is not a desktop option; what follows it is.
+    std::vector<char*> desktopArgs{argv[0]};
+    for (int i = 2; i < argc; ++i) desktopArgs.push_back(argv[i]);
+    desktopArgs.push_back(nullptr);
+    return vexa::runDesktop(static_cast<int>(desktopArgs.size()) - 1, desktopArgs.data(), probe);
 }

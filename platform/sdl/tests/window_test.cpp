@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop backend in a real X server (Xvfb), driven by xdotool, with
-// SDL's disk audio driver recording the sound: picture, keys, tones, and
-// every way out.
+// SDL's disk audio driver recording the sound: picture, keys, tones, every
+// way out, full screen and window under a window manager, and the options
+// of the real program.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,13 +10,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/pit_time.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/fit.h"
+#include "platform/sdl/tests/pointer.h"
 #include "platform/sdl/tests/probe_picture.h"
 #include "tests/desktop/audio_tones.h"
 #include "tests/desktop/xharness.h"
@@ -31,6 +37,31 @@ using xtest::kStepBound;
 constexpr int kScreenW = 1280;
 constexpr int kScreenH = 960;
 constexpr int kRate = 48000;
+
+// Waits for `condition` within a generous bound.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound = kStepBound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// The milliseconds the probe's tune held it, from its "tune MS" line.
+std::optional<long> tuneHold(xtest::Process& probe) {
+    while (const auto line = probe.readLine(kStartBound)) {
+        if (line->rfind("tune ", 0) == 0) return std::stol(line->substr(5));
+    }
+    return std::nullopt;
+}
+
+// Everything the program wrote to stdout, once it has ended.
+std::string allOutput(xtest::Process& process) {
+    std::string text;
+    while (const auto line = process.readLine(kStepBound)) text += *line + "\n";
+    return text;
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -140,7 +171,7 @@ TEST_F(WindowTest, KeysArriveOnceEachWithTheirPcCodes) {
 
 TEST_F(WindowTest, TuneIsRecordedWithItsPitchesAndSampleExactLengths) {
     startProbe("tune", "disk");
-    ASSERT_TRUE(probe_->waitForLine("tune", kStartBound)) << probe_->errorOutput();
+    ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
     // playMusic returned as its last note began; wait until the recording
     // holds that note and silence after it, so closing cuts nothing.
     std::vector<xtest::HeardTone> tones;
@@ -185,11 +216,42 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
     EXPECT_FALSE(server_->windowMapped(window_));
 }
 
-TEST_F(WindowTest, SigtermEndsTheProgramWithStatus143) {
-    startProbe("tune", "disk");
-    probe_->signal(SIGTERM);
-    EXPECT_EQ(probe_->wait(kStepBound), 143) << probe_->errorOutput();
-    EXPECT_FALSE(server_->windowMapped(window_));
+TEST_F(WindowTest, SignalsEndTheProgramCleanlyWith128PlusN) {
+    struct Case {
+        const char* mode;
+        int number;
+        int status;
+    };
+    // A wait for a key has no timeout of its own: the signal itself must
+    // wake it. During a tune the program holds on the clock instead.
+    const Case cases[] = {{"show", SIGINT, 130}, {"show", SIGTERM, 143}, {"tune", SIGTERM, 143}};
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(startProbe(c.mode, "disk"));
+        probe_->signal(c.number);
+        EXPECT_EQ(probe_->wait(kStepBound), c.status) << c.mode << " " << probe_->errorOutput();
+        EXPECT_FALSE(probe_->killedBySignal()) << c.mode << ": it should end itself, sound off";
+        EXPECT_FALSE(server_->windowMapped(window_)) << c.mode;
+        probe_.reset();
+    }
+}
+
+TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
+    // Three notes of 73 music ticks and a pause of 75 pass before the last
+    // note begins.
+    const long hold = (3 * 73 + 75) * kMusicTickCycles * 1000 / kPitHz;
+    // dummy: a device that plays nothing; none: no driver of that name,
+    // so no device at all; disk: a device that records.
+    for (const char* driver : {"dummy", "none", "disk"}) {
+        ASSERT_NO_FATAL_FAILURE(startProbe("tune", driver));
+        const auto held = tuneHold(*probe_);
+        ASSERT_TRUE(held) << driver << ": " << probe_->errorOutput();
+        EXPECT_GE(*held, hold) << driver;
+        // Far above what it should be: only a fault gets there.
+        EXPECT_LT(*held, hold + 5000) << driver;
+        server_->closeWindow(window_);
+        EXPECT_EQ(probe_->wait(kStepBound), 0) << driver << " " << probe_->errorOutput();
+        probe_.reset();
+    }
 }
 
 TEST(NoDisplayTest, PrintsOneLineAndExitsWithStatusOne) {
@@ -201,6 +263,10 @@ TEST(NoDisplayTest, PrintsOneLineAndExitsWithStatusOne) {
         {"DISPLAY not set", {}},
         // A display number nobody serves.
         {"no X server", {"DISPLAY=:" + std::to_string(60000 + getpid() % 5000)}},
+        // Nothing that SDL can reach, so it would fall back to its
+        // invisible offscreen driver.
+        {"no Wayland server", {"WAYLAND_DISPLAY=vexa-none-" + std::to_string(getpid()),
+                               "XDG_RUNTIME_DIR=/tmp"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> env = xtest::sanitizerEnvironment();
@@ -212,6 +278,223 @@ TEST(NoDisplayTest, PrintsOneLineAndExitsWithStatusOne) {
                   "vexa: no display found (DISPLAY is not set or the X server cannot be reached)\n")
             << c.what;
         EXPECT_TRUE(probe.lines().empty());
+    }
+}
+
+// Full screen and window switching are the window manager's to carry out,
+// so these run under one, on a screen that the window does not fill.
+class WindowManagerTest : public ::testing::Test {
+protected:
+    static constexpr int kWideW = 1600;
+    static constexpr int kWideH = 1200;
+
+    void SetUp() override {
+        std::string error;
+        server_ = xtest::XServer::start(kWideW, kWideH, &error);
+        ASSERT_TRUE(server_) << error;
+        ASSERT_TRUE(server_->startWindowManager(&error)) << error;
+    }
+
+    void TearDown() override {
+        program_.reset();
+        server_.reset();
+    }
+
+    void start(const std::vector<std::string>& argv, bool waitForReady = true) {
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.push_back(server_->displayVariable());
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        program_ = std::make_unique<xtest::Process>(argv, env, std::vector<std::string>{"WAYLAND_DISPLAY"});
+        window_ = server_->findWindow("VEXA", *program_);
+        ASSERT_NE(window_, 0u) << "no window; stderr: " << program_->errorOutput();
+        if (waitForReady) {
+            ASSERT_TRUE(program_->waitForLine("ready", kStartBound)) << program_->errorOutput();
+        }
+    }
+
+    bool hasGeometry(const std::vector<int>& wanted) {
+        return eventually([&] { return server_->windowGeometry(window_) == wanted; });
+    }
+
+    bool hasSize(int w, int h) {
+        return eventually([&] {
+            const auto geometry = server_->windowGeometry(window_);
+            return geometry && (*geometry)[2] == w && (*geometry)[3] == h;
+        });
+    }
+
+    // The probe's picture, with the key lines it has echoed on it, fitted
+    // into the window as it is now, exactly, with black bars around it.
+    bool showsProbePicture(std::string* why, const std::vector<std::string>& echoed = {}) {
+        Framebuffer expected;
+        probe::drawPicture(expected);
+        expected.setColour(15);
+        for (std::size_t i = 0; i < echoed.size(); ++i) {
+            expected.locate(16 + static_cast<int>(i), 3);
+            expected.printText(echoed[i], false);
+        }
+        return eventually([&] {
+            const auto geometry = server_->windowGeometry(window_);
+            if (!geometry) return false;
+            const int x = (*geometry)[0];
+            const int y = (*geometry)[1];
+            const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3]);
+            const xtest::RgbImage shot = server_->screenshot();
+            const xtest::ColourPicture picture = xtest::readPicture(shot, x + fit.x, y + fit.y, fit.scale);
+            if (!picture.ok()) {
+                *why = picture.error;
+                return false;
+            }
+            for (int py = 0; py < Framebuffer::kHeight; ++py) {
+                for (int px = 0; px < Framebuffer::kWidth; ++px) {
+                    if (picture.at(px, py) != expected.pixel(px, py)) {
+                        *why = "picture pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") differs";
+                        return false;
+                    }
+                }
+            }
+            // The bars: the window's corners lie outside the picture.
+            if (fit.x > 0 || fit.y > 0) {
+                const int right = x + (*geometry)[2] - 1;
+                const int bottom = y + (*geometry)[3] - 1;
+                for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{right, y}, std::pair{x, bottom},
+                                             std::pair{right, bottom}}) {
+                    if (shot.at(cx, cy) != 0) {
+                        *why = "the bar at (" + std::to_string(cx) + ", " + std::to_string(cy) + ") is not black";
+                        return false;
+                    }
+                }
+            }
+            return true;
+        });
+    }
+
+    bool pointerVisibleOverWindow(bool visible) {
+        return eventually([&] {
+            const auto geometry = server_->windowGeometry(window_);
+            if (!geometry) return false;
+            const int x = (*geometry)[0] + (*geometry)[2] / 2;
+            const int y = (*geometry)[1] + (*geometry)[3] / 2;
+            return xtest::pointerVisibleAt(server_->display(), x, y) == visible;
+        });
+    }
+
+    std::unique_ptr<xtest::XServer> server_;
+    std::unique_ptr<xtest::Process> program_;
+    unsigned long window_ = 0;
+};
+
+TEST_F(WindowManagerTest, AltEnterSwitchesFullScreenAndWindowAndQueuesNoKey) {
+    start({VEXA_SDL_PROBE, "show"});
+    std::string why;
+    ASSERT_TRUE(hasGeometry({0, 0, kWideW, kWideH})) << "desktop full screen";
+    EXPECT_TRUE(showsProbePicture(&why)) << "full screen: " << why;
+    EXPECT_TRUE(pointerVisibleOverWindow(false)) << "no pointer over the full-screen picture";
+    ASSERT_TRUE(server_->focus(window_));
+
+    ASSERT_TRUE(server_->sendKeys({"alt+Return"}));
+    // The largest whole scale that fits 1600 x 1200 is 2.
+    ASSERT_TRUE(hasSize(1280, 960)) << "a window again";
+    EXPECT_TRUE(showsProbePicture(&why)) << "window: " << why;
+    EXPECT_TRUE(pointerVisibleOverWindow(true)) << "the window keeps the pointer";
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"z"}));
+    EXPECT_EQ(program_->readLine(kStepBound), "key 7a") << "Alt+Enter queued nothing before it";
+
+    ASSERT_TRUE(server_->sendKeys({"alt+KP_Enter"}));
+    ASSERT_TRUE(hasGeometry({0, 0, kWideW, kWideH})) << "full screen again";
+    EXPECT_TRUE(showsProbePicture(&why, {"key 7a"})) << "full screen again: " << why;
+    EXPECT_TRUE(pointerVisibleOverWindow(false));
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"y"}));
+    EXPECT_EQ(program_->readLine(kStepBound), "key 79");
+    server_->closeWindow(window_);
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+}
+
+TEST_F(WindowManagerTest, AltEnterDoesNotEndAWaitForAnyKeyButAltAloneDoes) {
+    start({VEXA_SDL_PROBE, "anykey"});
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"alt+Return"}));
+    ASSERT_TRUE(hasSize(1280, 960));
+    // Had Alt (or Enter) counted, the wait would have ended before this key.
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"x"}));
+    EXPECT_EQ(program_->readLine(kStepBound), "any key");
+    EXPECT_EQ(program_->readLine(kStepBound), "key 78");
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+
+    start({VEXA_SDL_PROBE, "anykey"});
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"Alt_L"}));
+    EXPECT_EQ(program_->readLine(kStepBound), "any key") << "Alt alone is a key for the wait";
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+    EXPECT_EQ(program_->lines(), (std::vector<std::string>{"ready", "any key"})) << "and queues nothing";
+}
+
+TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizingKeepsThePictureCentred) {
+    start({VEXA_SDL_PROBE, "show", "--window"});
+    ASSERT_TRUE(hasSize(1280, 960));
+    std::string why;
+    EXPECT_TRUE(showsProbePicture(&why)) << why;
+    EXPECT_TRUE(pointerVisibleOverWindow(true));
+
+    struct Size {
+        int w, h;
+    };
+    // Wider, taller, and a scale of 1 with bars on all sides.
+    for (const Size size : {Size{1500, 980}, Size{1300, 1100}, Size{1000, 700}}) {
+        ASSERT_EQ(xtest::runCommand({"xdotool", "windowsize", std::to_string(window_), std::to_string(size.w),
+                                     std::to_string(size.h)},
+                                    {server_->displayVariable()}),
+                  0);
+        ASSERT_TRUE(hasSize(size.w, size.h)) << size.w << " x " << size.h;
+        EXPECT_TRUE(showsProbePicture(&why)) << size.w << " x " << size.h << ": " << why;
+    }
+    // Still the same game underneath.
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"q"}));
+    EXPECT_EQ(program_->readLine(kStepBound), "key 71");
+    server_->closeWindow(window_);
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+}
+
+TEST_F(WindowManagerTest, TheProgramStartsInAWindowWithItsWindowOption) {
+    start({VEXA_PROGRAM, "--window"}, false);
+    EXPECT_TRUE(hasSize(1280, 960));
+    server_->closeWindow(window_);
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+
+    start({VEXA_PROGRAM}, false);
+    EXPECT_TRUE(hasGeometry({0, 0, kWideW, kWideH})) << "plain vexa: full screen";
+    server_->closeWindow(window_);
+    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+}
+
+// The real program's options, with no display at all: none of them needs one.
+TEST(CommandLineProgramTest, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, helpText(), ""},
+        {{"-h"}, 0, helpText(), ""},
+        {{"--version"}, 0, versionText(), ""},
+        {{"--window", "--version"}, 0, versionText(), ""},
+        {{"--fullscreen"}, 2, "", "vexa: unknown option '--fullscreen'\n" + usageText()},
+        {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
+        {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{VEXA_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        xtest::Process program(argv, xtest::sanitizerEnvironment(), {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(program.wait(kStepBound), c.status) << c.args.front();
+        EXPECT_EQ(allOutput(program), c.out) << c.args.front();
+        EXPECT_EQ(program.errorOutput(), c.err) << c.args.front();
     }
 }
 
