@@ -62,7 +62,7 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
         !environmentSet("SDL_VIDEODRIVER")) {
         return noDisplay();
     }
-    // Our own handlers: a signal ends the program from its next wait.
+    // Our own signal thread: a signal ends the program from its wait.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain memory window surface: fastest to start and smallest here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -81,6 +81,12 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
         return noDisplay();
     }
     wakeOnSignal(true);
+    // A signal during the start: no window for it.
+    if (const int number = pendingSignal(); number != 0) {
+        wakeOnSignal(false);
+        SDL_Quit();
+        return 128 + number;
+    }
 
     int status = 0;
     try {
