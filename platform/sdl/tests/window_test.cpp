@@ -21,7 +21,7 @@
 #include "platform/pit_time.h"
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/fit.h"
-#include "platform/sdl/tests/pointer.h"
+#include "platform/sdl/tests/x_checks.h"
 #include "platform/sdl/tests/probe_picture.h"
 #include "tests/desktop/audio_tones.h"
 #include "tests/desktop/xharness.h"
@@ -451,6 +451,11 @@ TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizingKe
         ASSERT_TRUE(hasSize(size.w, size.h)) << size.w << " x " << size.h;
         EXPECT_TRUE(showsProbePicture(&why)) << size.w << " x " << size.h << ": " << why;
     }
+    // A part covered and uncovered again is drawn afresh.
+    const auto geometry = server_->windowGeometry(window_);
+    ASSERT_TRUE(geometry);
+    ASSERT_TRUE(xtest::coverAndUncover(server_->display(), (*geometry)[0] + 100, (*geometry)[1] + 100, 500, 300));
+    EXPECT_TRUE(showsProbePicture(&why)) << "after being covered: " << why;
     // Still the same game underneath.
     ASSERT_TRUE(server_->focus(window_));
     ASSERT_TRUE(server_->sendKeys({"q"}));
