@@ -122,14 +122,20 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
     timeOfDayOrigin_ = secondsToday * kPitHz + nanosToCycles(wall.tv_nsec);
 
     // The window's size also when starting full screen: Alt+Enter goes to it.
-    int scale = 2;
     if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = windowScale(usable.w, usable.h);
+        windowedScale_ = windowScale(usable.w, usable.h);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("VEXA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               scale * Framebuffer::kWidth, scale * Framebuffer::kHeight, flags);
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedScale_ * Framebuffer::kWidth,
+                   windowedScale_ * Framebuffer::kHeight};
+    if (fullScreen_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made as large as the screen: without a window manager to carry out
+        // the full-screen request, the window still covers the screen that
+        // the picture is fitted to.
+        SDL_GetDisplayBounds(0, &place);
+    }
+    window_ = SDL_CreateWindow("VEXA", place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
@@ -318,6 +324,10 @@ void SdlBackend::toggleFullScreen() {
     const bool wanted = !fullScreen_;
     if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullScreen_ = wanted;
+    if (!fullScreen_) {
+        SDL_SetWindowSize(window_, windowedScale_ * Framebuffer::kWidth, windowedScale_ * Framebuffer::kHeight);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     // The size may stay the same (a window as large as the screen), so no
     // size event need come: draw it all now.

@@ -69,6 +69,8 @@ private:
     Framebuffer shown_;
     bool presented_ = false;
     bool fullScreen_ = true;
+    // The whole-number scale of the window when not full screen.
+    int windowedScale_ = 2;
 
     Keyboard* keyboard_ = nullptr;
     // An Alt key is down and nothing else went down since: it counts as a

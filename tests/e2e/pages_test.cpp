@@ -55,7 +55,7 @@ TEST(RulesPages, PageOneIsTheHeadlessPictureScaledUp) { expectPageOneAsHeadless(
 // for now: with no window manager to make it full screen the window keeps
 // its first size, 1280 x 960, while the picture is placed for the whole
 // screen, so it stands off centre and is cut at the right and bottom.
-TEST(RulesPages, DISABLED_PageOneHasBlackBarsOnAScreenOfAnotherShape) { expectPageOneAsHeadless(1400, 1000, 2); }
+TEST(RulesPages, PageOneHasBlackBarsOnAScreenOfAnotherShape) { expectPageOneAsHeadless(1400, 1000, 2); }
 
 TEST(RulesPages, IntroTuneThenPageCueWithSilenceBetweenNotes) {
     VexaSession vexa;
