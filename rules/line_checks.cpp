@@ -36,6 +36,20 @@ void blockLine(Console& console, GameState& state, const Line& line) {
     }
 }
 
+// A player's own line (player 1's columns, player 2's rows): its count goes
+// into the status table, and a full one is blocked for that player.
+void checkPlayersLine(Console& console, GameState& state, int player, int square, int index,
+                      const Line& line, const char* cue) {
+    const std::int16_t n = countLine(state, line);
+    state.lineStatus(player, square, index) = n;
+    if (isFull(n)) {
+        console.playMusic(cue);
+        state.lineStatus(player, square, index) = kBlockedLine;
+        state.scores(player) += 6;
+        blockLine(console, state, line);
+    }
+}
+
 }  // namespace
 
 void checkRow(Console& console, GameState& state, int square, int row) {
@@ -43,14 +57,7 @@ void checkRow(Console& console, GameState& state, int square, int row) {
     for (int c = 1; c <= kLineCells; ++c) {
         line[c - 1] = {square, row, c};
     }
-    const std::int16_t n = countLine(state, line);
-    state.lineStatus(2, square, row) = n;
-    if (isFull(n)) {
-        console.playMusic(kRowBlockedCue);
-        state.lineStatus(2, square, row) = kBlockedLine;
-        state.scores(2) += 6;
-        blockLine(console, state, line);
-    }
+    checkPlayersLine(console, state, 2, square, row, line, kRowBlockedCue);
 }
 
 void checkColumn(Console& console, GameState& state, int square, int column) {
@@ -58,14 +65,7 @@ void checkColumn(Console& console, GameState& state, int square, int column) {
     for (int r = 1; r <= kLineCells; ++r) {
         line[r - 1] = {square, r, column};
     }
-    const std::int16_t n = countLine(state, line);
-    state.lineStatus(1, square, column) = n;
-    if (isFull(n)) {
-        console.playMusic(kColumnBlockedCue);
-        state.lineStatus(1, square, column) = kBlockedLine;
-        state.scores(1) += 6;
-        blockLine(console, state, line);
-    }
+    checkPlayersLine(console, state, 1, square, column, line, kColumnBlockedCue);
 }
 
 void checkPillar(Console& console, GameState& state, int row, int column) {
