@@ -10,6 +10,7 @@
 
 #include "flow/program.h"
 #include "platform/console.h"
+#include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "rules/game_state.h"
 
@@ -17,29 +18,18 @@ namespace vexa::testing {
 
 // Passes everything to a headless backend and shows each picture, as it is
 // presented, to a watcher: what a player sees between two waits.
-class WatchedBackend final : public Backend {
+class WatchedBackend final : public ForwardingBackend {
 public:
     using Watcher = std::function<void(const Framebuffer& picture, PitCycles now)>;
 
-    explicit WatchedBackend(HeadlessBackend& inner) : inner_(inner) {}
+    explicit WatchedBackend(HeadlessBackend& inner) : ForwardingBackend(inner), inner_(inner) {}
 
     void watch(Watcher watcher) { watcher_ = std::move(watcher); }
 
-    void attach(Keyboard& keyboard) override { inner_.attach(keyboard); }
-    PitCycles now() override { return inner_.now(); }
-    PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
     void present(const Framebuffer& screen) override {
         inner_.present(screen);
         if (watcher_) watcher_(inner_.presented(), inner_.now());
     }
-    PitCycles nextFrame() override { return inner_.nextFrame(); }
-    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
-        inner_.waitUntil(deadline, wakeWhen);
-    }
-    void playTones(std::span<const TonePart> parts) override { inner_.playTones(parts); }
-    void silence() override { inner_.silence(); }
-    void restoreDisplay() override { inner_.restoreDisplay(); }
-    RandomSource& random() override { return inner_.random(); }
 
 private:
     HeadlessBackend& inner_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "screen/rules_text.h"
@@ -25,33 +26,26 @@ constexpr PitCycles kGiveUpAt = 60 * kPitHz;
 
 // Forwards to the headless backend and keeps a copy of every presented
 // picture with its virtual time, so a test can look back at the pages.
-class RecordingBackend final : public Backend {
+class RecordingBackend final : public ForwardingBackend {
 public:
     struct Frame {
         PitCycles time;
         Framebuffer screen;
     };
 
-    explicit RecordingBackend(double startSecondsSinceMidnight) : inner(startSecondsSinceMidnight) {}
+    explicit RecordingBackend(double startSecondsSinceMidnight)
+        : ForwardingBackend(inner), inner(startSecondsSinceMidnight) {}
 
-    void attach(Keyboard& keyboard) override { inner.attach(keyboard); }
-    PitCycles now() override { return inner.now(); }
-    PitCycles timeOfDayOrigin() override { return inner.timeOfDayOrigin(); }
     void present(const Framebuffer& screen) override {
         frames.push_back({inner.now(), screen});
         inner.present(screen);
     }
-    PitCycles nextFrame() override { return inner.nextFrame(); }
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
         // The prompt blinks on a timed wait that no idle handler ends: a page
         // that never turns must fail the test, not hang it.
         if (deadline > kGiveUpAt) throw std::runtime_error("the pages are still on show after a minute");
         inner.waitUntil(deadline, wakeWhen);
     }
-    void playTones(std::span<const TonePart> parts) override { inner.playTones(parts); }
-    void silence() override { inner.silence(); }
-    void restoreDisplay() override { inner.restoreDisplay(); }
-    RandomSource& random() override { return inner.random(); }
 
     HeadlessBackend inner;
     std::vector<Frame> frames;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/rules_pages.h"
 #include "tests/e2e/game_view.h"
@@ -14,23 +15,14 @@ namespace vexa::e2e {
 namespace {
 
 // Passes everything on and keeps a copy of each picture presented.
-class KeepingBackend final : public Backend {
+class KeepingBackend final : public ForwardingBackend {
 public:
-    void attach(Keyboard& keyboard) override { inner.attach(keyboard); }
-    PitCycles now() override { return inner.now(); }
-    PitCycles timeOfDayOrigin() override { return inner.timeOfDayOrigin(); }
+    KeepingBackend() : ForwardingBackend(inner) {}
+
     void present(const Framebuffer& screen) override {
         inner.present(screen);
         pictures.push_back(Picture::of(inner.presented()));
     }
-    PitCycles nextFrame() override { return inner.nextFrame(); }
-    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
-        inner.waitUntil(deadline, wakeWhen);
-    }
-    void playTones(std::span<const TonePart> parts) override { inner.playTones(parts); }
-    void silence() override { inner.silence(); }
-    void restoreDisplay() override { inner.restoreDisplay(); }
-    RandomSource& random() override { return inner.random(); }
 
     HeadlessBackend inner;
     std::vector<Picture> pictures;

@@ -23,6 +23,7 @@
 #include "flow/tests/game_checks.h"
 #include "flow/tests/screen_text.h"
 #include "platform/console.h"
+#include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "rules/final_scoring.h"
 
@@ -67,16 +68,15 @@ class SoakGame;
 
 // Passes everything to a headless backend but delivers the keys itself, so it
 // knows which presses the 15-key queue took and in what order.
-class SoakBackend final : public Backend {
+class SoakBackend final : public ForwardingBackend {
 public:
-    SoakBackend(HeadlessBackend& inner, SoakGame& game) : inner_(inner), game_(game), random_(*this) {}
+    SoakBackend(HeadlessBackend& inner, SoakGame& game)
+        : ForwardingBackend(inner), inner_(inner), game_(game), random_(*this) {}
 
     void attach(Keyboard& keyboard) override {
         keyboard_ = &keyboard;
         inner_.attach(keyboard);
     }
-    PitCycles now() override { return inner_.now(); }
-    PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
     // The checks read the console's own picture: copying every frame to
     // the headless backend would take most of the soak's time.
     void present(const Framebuffer&) override {}
@@ -90,8 +90,6 @@ public:
         if (!parts.empty()) tuneEnd_ = std::max(tuneEnd_, parts.back().start + parts.back().length);
         inner_.playTones(parts);
     }
-    void silence() override { inner_.silence(); }
-    void restoreDisplay() override { inner_.restoreDisplay(); }
     RandomSource& random() override { return random_; }
 
     void pressAt(PitCycles time, std::string key, bool modifier) {
