@@ -64,16 +64,24 @@ int cp437(char32_t c) {
     return -1;
 }
 
+KeyDown queued(std::string key) {
+    KeyDown down;
+    down.key = std::move(key);
+    return down;
+}
+
 }  // namespace
 
-int pcScanCode(SDL_Scancode scancode, Uint16 modifiers) {
+int pcScanCode(SDL_Scancode scancode) {
     for (const auto& [sdl, pc] : kExtended) {
         if (sdl == scancode) return pc;
     }
-    if ((modifiers & KMOD_NUM) == 0) {
-        for (const auto& [sdl, pc] : kKeypadExtended) {
-            if (sdl == scancode) return pc;
-        }
+    return 0;
+}
+
+int keypadScanCode(SDL_Scancode scancode) {
+    for (const auto& [sdl, pc] : kKeypadExtended) {
+        if (sdl == scancode) return pc;
     }
     return 0;
 }
@@ -84,22 +92,29 @@ KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modif
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
         case SDL_SCANCODE_KP_ENTER:
-            return {"\r"};
+            return queued("\r");
         case SDL_SCANCODE_TAB:
-            return {"\t"};
+            return queued("\t");
         case SDL_SCANCODE_ESCAPE:
-            return {"\x1b"};
+            return queued("\x1b");
         case SDL_SCANCODE_BACKSPACE:
-            return {"\b"};
+            return queued("\b");
         default:
             break;
     }
-    if (const int pc = pcScanCode(scancode, modifiers); pc != 0) return {extendedKey(pc)};
+    if (const int pc = pcScanCode(scancode); pc != 0) return queued(extendedKey(pc));
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
+        const int pc = keypadScanCode(scancode);
+        KeyDown down;
+        down.keypad = true;
+        if (pc != 0) down.withoutText = extendedKey(pc);
+        return down;
+    }
     // Ctrl with a letter types a control code on a PC; SDL sends no text for it.
     const bool ctrlOnly = (modifiers & KMOD_CTRL) != 0 &&
                           (modifiers & (KMOD_ALT | KMOD_GUI | KMOD_MODE)) == 0;
     if (ctrlOnly && symbol >= SDLK_a && symbol <= SDLK_z) {
-        return {std::string(1, static_cast<char>(symbol - SDLK_a + 1))};
+        return queued(std::string(1, static_cast<char>(symbol - SDLK_a + 1)));
     }
     return {};
 }

@@ -10,9 +10,11 @@
 namespace vexa {
 
 // The PC scan code of a key that has no character (cursor keys, Home, End,
-// PgUp, PgDn, Insert, Delete, F1-F12, and the keypad ones with Num Lock
-// off), or 0.
-int pcScanCode(SDL_Scancode scancode, Uint16 modifiers);
+// PgUp, PgDn, Insert, Delete, F1-F12), or 0.
+int pcScanCode(SDL_Scancode scancode);
+// The PC scan code of a keypad key's meaning without Num Lock (cursor keys,
+// Home, End, PgUp, PgDn, Insert, Delete), or 0.
+int keypadScanCode(SDL_Scancode scancode);
 
 // What a key going down means. Every key down counts for "any key"; `key`
 // is what to queue, empty when the character comes with the text event
@@ -20,6 +22,12 @@ int pcScanCode(SDL_Scancode scancode, Uint16 modifiers);
 // (Shift, Ctrl, Alt, Caps Lock, ...).
 struct KeyDown {
     std::string key;
+    // A keypad digit or point: a digit when its text follows, else (Num
+    // Lock off, or Shift with it on) this key, which may be empty (5).
+    // Num Lock as SDL tracks it need not be what the X server applied, so
+    // only the text tells.
+    bool keypad = false;
+    std::string withoutText;
 };
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers);
 

@@ -20,7 +20,6 @@
 
 #include "platform/console.h"
 #include "platform/palette.h"
-#include "platform/sdl/keymap.h"
 
 namespace vexa {
 
@@ -154,7 +153,7 @@ SdlBackend::~SdlBackend() {
     restoreDisplay();
 }
 
-void SdlBackend::attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+void SdlBackend::attach(Keyboard& keyboard) { keys_.attach(keyboard); }
 
 PitCycles SdlBackend::now() {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
@@ -264,6 +263,9 @@ void SdlBackend::handle(const SDL_Event& event) {
                     // A new size: a new surface, the picture centred again.
                     if (presented_) redrawAll();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    keys_.focusGained();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     if (presented_ && surface_ != nullptr) SDL_UpdateWindowSurface(window_);
                     break;
@@ -272,50 +274,20 @@ void SdlBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            handleKeyDown(event.key);
-            break;
-        case SDL_KEYUP: {
-            const SDL_Scancode code = event.key.keysym.scancode;
-            if ((code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT) && altAlone_) {
-                altAlone_ = false;
-                // Not when the release comes from losing the focus (Alt+Tab
-                // to another window): that Alt was meant for the desktop.
-                const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-                if (keyboard_ != nullptr && focused) keyboard_->pressModifier();
+            if (keys_.keyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod,
+                              event.key.repeat != 0)) {
+                toggleFullScreen();
             }
             break;
-        }
+        case SDL_KEYUP:
+            keys_.keyUp(event.key.keysym.scancode,
+                        (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+            break;
         case SDL_TEXTINPUT:
-            // The key down that typed this has been counted already.
-            if (keyboard_ == nullptr) break;
-            for (char key : translateText(event.text.text)) keyboard_->queue.push({&key, 1});
+            keys_.text(event.text.text);
             break;
         default:
             break;
-    }
-}
-
-void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
-    const SDL_Scancode code = key.keysym.scancode;
-    if (code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT) {
-        // Counted when it comes up alone; a held Alt's repeats change nothing.
-        if (key.repeat == 0) altAlone_ = true;
-        return;
-    }
-    altAlone_ = false;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if (enter && (key.keysym.mod & KMOD_ALT) != 0) {
-        // The window's own key: neither queued nor counted as a key.
-        if (key.repeat == 0) toggleFullScreen();
-        return;
-    }
-    if (keyboard_ == nullptr) return;
-    // Repeats count as presses, as the PC's typematic keys do.
-    const KeyDown down = translateKeyDown(code, key.keysym.sym, key.keysym.mod);
-    if (down.key.empty()) {
-        keyboard_->pressModifier();
-    } else {
-        keyboard_->press(down.key);
     }
 }
 
@@ -339,6 +311,8 @@ void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wake
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
+        // A keypad key whose text did not come with it is its cursor key.
+        keys_.settle();
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         if (wakeWhen && wakeWhen()) return;
         const PitCycles left = deadline - now();

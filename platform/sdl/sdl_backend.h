@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/sdl/fit.h"
+#include "platform/sdl/key_input.h"
 #include "platform/tone_synth.h"
 
 namespace vexa {
@@ -52,7 +53,6 @@ private:
     void openAudio();
     static void fillAudio(void* self, Uint8* stream, int length);
     void handle(const SDL_Event& event);
-    void handleKeyDown(const SDL_KeyboardEvent& key);
     // Alt+Enter: between desktop full screen and the window, the game untouched.
     void toggleFullScreen();
     // Takes a new window surface (first picture, new size) and draws it all.
@@ -72,10 +72,7 @@ private:
     // The whole-number scale of the window when not full screen.
     int windowedScale_ = 2;
 
-    Keyboard* keyboard_ = nullptr;
-    // An Alt key is down and nothing else went down since: it counts as a
-    // key when it comes up, so Alt+Enter never ends a wait for any key.
-    bool altAlone_ = false;
+    KeyInput keys_;
     SeededRandom random_;
 
     std::chrono::steady_clock::time_point start_;

@@ -29,11 +29,13 @@ TEST(KeymapTest, KeysWithoutACharacterGiveTheirPcScanCodes) {
                   extendedKey(row.pc))
             << SDL_GetScancodeName(row.sdl);
         // The same with Num Lock on or Shift held.
-        EXPECT_EQ(pcScanCode(row.sdl, KMOD_NUM | KMOD_LSHIFT), row.pc) << SDL_GetScancodeName(row.sdl);
+        EXPECT_EQ(translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), KMOD_NUM | KMOD_LSHIFT).key,
+                  extendedKey(row.pc))
+            << SDL_GetScancodeName(row.sdl);
     }
 }
 
-TEST(KeymapTest, KeypadIsCursorKeysWithNumLockOffAndTextWithItOn) {
+TEST(KeymapTest, KeypadKeysWaitForTheirTextWhateverNumLockSays) {
     struct Row {
         SDL_Scancode sdl;
         int pc;
@@ -45,11 +47,20 @@ TEST(KeymapTest, KeypadIsCursorKeysWithNumLockOffAndTextWithItOn) {
         {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_KP_5, 0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(pcScanCode(row.sdl, KMOD_NONE), row.pc) << SDL_GetScancodeName(row.sdl);
-        // With Num Lock on the digit comes as text, so the key down queues nothing.
-        EXPECT_EQ(translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), KMOD_NUM).key, "")
-            << SDL_GetScancodeName(row.sdl);
+        EXPECT_EQ(keypadScanCode(row.sdl), row.pc) << SDL_GetScancodeName(row.sdl);
+        // Shift with Num Lock on gives the cursor key too, so Num Lock
+        // alone cannot decide: nothing is queued at the key down.
+        for (const int modifiers : {0, static_cast<int>(KMOD_NUM), KMOD_NUM | KMOD_LSHIFT}) {
+            const KeyDown down = translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), static_cast<Uint16>(modifiers));
+            EXPECT_EQ(down.key, "") << SDL_GetScancodeName(row.sdl);
+            EXPECT_TRUE(down.keypad) << SDL_GetScancodeName(row.sdl);
+            EXPECT_EQ(down.withoutText, row.pc != 0 ? extendedKey(row.pc) : "") << SDL_GetScancodeName(row.sdl);
+        }
     }
+    // The keys around it are no such keys.
+    EXPECT_FALSE(translateKeyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM).keypad);
+    EXPECT_FALSE(translateKeyDown(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NUM).keypad);
+    EXPECT_FALSE(translateKeyDown(SDL_SCANCODE_1, SDLK_1, KMOD_NONE).keypad);
 }
 
 TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {

@@ -169,6 +169,41 @@ TEST_F(WindowTest, KeysArriveOnceEachWithTheirPcCodes) {
     EXPECT_EQ(probe_->readLine(kStepBound), "key 78");
 }
 
+TEST_F(WindowTest, KeypadKeysArriveOnceWithNumLockOnOrOffAndShift) {
+    startProbe("show");
+    ASSERT_TRUE(server_->focus(window_));
+    // 87 is the keypad's 1/End key, sent as itself; Num Lock starts off.
+    // Shift with Num Lock on gives End, as on a PC; here Shift with it off
+    // does too.
+    ASSERT_TRUE(server_->sendKeys({"87", "Num_Lock", "87", "shift+87", "Num_Lock", "shift+87", "z"}));
+    const std::vector<std::string> expected = {"key 00 4f", "key 31", "key 00 4f", "key 00 4f", "key 7a"};
+    std::vector<std::string> got;
+    while (got.size() < expected.size()) {
+        const auto line = probe_->readLine(kStepBound);
+        if (!line) break;
+        got.push_back(*line);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(WindowTest, ModifierHeldWhenTheFocusComesBackIsNoKeyForTheWait) {
+    const std::string display = server_->displayVariable();
+    // Alt+Tab into the window: Alt went down while another program had the keys.
+    for (const char* modifier : {"Alt_L", "Shift_L"}) {
+        ASSERT_NO_FATAL_FAILURE(startProbe("anykey"));
+        ASSERT_TRUE(xtest::focusNowhere(server_->display()));
+        ASSERT_EQ(xtest::runCommand({"xdotool", "keydown", modifier}, {display}), 0);
+        ASSERT_TRUE(server_->focus(window_));
+        ASSERT_EQ(xtest::runCommand({"xdotool", "keyup", modifier}, {display}), 0);
+        // Had the modifier counted, the wait would have ended before this key.
+        ASSERT_TRUE(server_->sendKeys({"x"}));
+        EXPECT_EQ(probe_->readLine(kStepBound), "any key") << modifier;
+        EXPECT_EQ(probe_->readLine(kStepBound), "key 78") << modifier;
+        EXPECT_EQ(probe_->wait(kStepBound), 0) << modifier << " " << probe_->errorOutput();
+        probe_.reset();
+    }
+}
+
 TEST_F(WindowTest, TuneIsRecordedWithItsPitchesAndSampleExactLengths) {
     startProbe("tune", "disk");
     ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();

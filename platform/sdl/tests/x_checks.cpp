@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The pointer's image through the XFIXES extension; a covering window.
+// The pointer's image through the XFIXES extension; a covering window; the focus.
 #include "platform/sdl/tests/x_checks.h"
 
 #include <X11/Xlib.h>
@@ -43,6 +43,15 @@ bool coverAndUncover(const std::string& display, int x, int y, int width, int he
     XWindowEvent(connection, cover, ExposureMask, &event);
     XSync(connection, False);
     XDestroyWindow(connection, cover);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return true;
+}
+
+bool focusNowhere(const std::string& display) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return false;
+    XSetInputFocus(connection, None, RevertToNone, CurrentTime);
     XSync(connection, False);
     XCloseDisplay(connection);
     return true;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // X calls the desktop tests need beyond screenshots: the mouse pointer's
-// image and a window laid over another one (apart from the test code, so
+// image, a window laid over another one and the focus taken away (apart from the test code, so
 // Xlib's macros stay out of it).
 #pragma once
 
@@ -18,5 +18,9 @@ std::optional<bool> pointerVisibleAt(const std::string& display, int x, int y);
 // away again, so the window under it must draw that part afresh. False
 // when it could not be done.
 bool coverAndUncover(const std::string& display, int x, int y, int width, int height);
+
+// Takes the keyboard focus from every window (keys then go nowhere), as
+// when another program has it. False when it could not be done.
+bool focusNowhere(const std::string& display);
 
 }  // namespace vexa::xtest

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Key downs and their text events paired into presses.
+#include "platform/sdl/key_input.h"
+
+#include "platform/sdl/keymap.h"
+
+namespace vexa {
+
+namespace {
+
+bool isAlt(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
+
+bool isModifier(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
+}
+
+}  // namespace
+
+bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers, bool repeat) {
+    flushKeypad();
+    if (focusArriving_ && isModifier(scancode) && !repeat) {
+        // SDL reports the modifiers held when the focus came back (Alt of
+        // an Alt+Tab into the window) as going down now; they went down
+        // in another window.
+        if (isAlt(scancode)) altAlone_ = false;
+        return false;
+    }
+    focusArriving_ = false;
+    if (isAlt(scancode)) {
+        // Counted when it comes up alone; a held Alt's repeats change nothing.
+        if (!repeat) altAlone_ = true;
+        return false;
+    }
+    altAlone_ = false;
+    const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (enter && (modifiers & KMOD_ALT) != 0) return !repeat;
+    if (keyboard_ == nullptr) return false;
+    // Repeats count as presses, as the PC's typematic keys do.
+    const KeyDown down = translateKeyDown(scancode, symbol, modifiers);
+    if (down.key.empty()) {
+        keyboard_->pressModifier();
+    } else {
+        keyboard_->press(down.key);
+    }
+    if (down.keypad) {
+        keypadKey_ = down.withoutText;
+        keypadWaiting_ = true;
+    }
+    return false;
+}
+
+void KeyInput::keyUp(SDL_Scancode scancode, bool focused) {
+    flushKeypad();
+    if (!isAlt(scancode) || !altAlone_) return;
+    altAlone_ = false;
+    // Not when the release comes from losing the focus (Alt+Tab to another
+    // window): that Alt was meant for the desktop.
+    if (keyboard_ != nullptr && focused) keyboard_->pressModifier();
+}
+
+void KeyInput::text(const char* utf8) {
+    // The key down that typed this has been counted already; a keypad key
+    // that typed it is its digit.
+    keypadWaiting_ = false;
+    if (keyboard_ == nullptr) return;
+    for (char key : translateText(utf8)) keyboard_->queue.push({&key, 1});
+}
+
+void KeyInput::focusGained() {
+    flushKeypad();
+    focusArriving_ = true;
+}
+
+void KeyInput::settle() {
+    flushKeypad();
+    focusArriving_ = false;
+}
+
+void KeyInput::flushKeypad() {
+    if (!keypadWaiting_) return;
+    keypadWaiting_ = false;
+    if (keyboard_ != nullptr) keyboard_->queue.push(keypadKey_);
+}
+
+}  // namespace vexa

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SDL's keyboard events, in the order they come, as presses on the game's
+// keyboard. Pure: no SDL calls, so the pairing of a key with its text is
+// tested without a display.
+#pragma once
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+
+namespace vexa {
+
+class KeyInput {
+public:
+    // Presses go nowhere until a keyboard is attached.
+    void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+
+    // A key went down (`repeat`: held down). Gives true for Alt+Enter, the
+    // window's own key, which is neither queued nor counted.
+    bool keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers, bool repeat);
+    // A key came up; `focused`: the window still has the keyboard.
+    void keyUp(SDL_Scancode scancode, bool focused);
+    // Text typed (SDL_TEXTINPUT).
+    void text(const char* utf8);
+    // The window got the keyboard back: the modifier key downs that follow
+    // at once are keys held down elsewhere, not new presses.
+    void focusGained();
+    // No more events for now.
+    void settle();
+
+private:
+    // A keypad key still waiting for its text: without one it is its cursor key.
+    void flushKeypad();
+
+    Keyboard* keyboard_ = nullptr;
+    std::string keypadKey_;
+    bool keypadWaiting_ = false;
+    // An Alt key is down and nothing else went down since: it counts as a
+    // key when it comes up, so Alt+Enter never ends a wait for any key.
+    bool altAlone_ = false;
+    bool focusArriving_ = false;
+};
+
+}  // namespace vexa

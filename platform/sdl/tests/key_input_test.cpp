@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of key downs and text events paired into presses, with the event
+// orders SDL gives on X.
+#include "platform/sdl/key_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+// One SDL event as the backend hands it on.
+struct Step {
+    enum Kind { kDown, kRepeat, kUp, kUpUnfocused, kText, kFocus, kSettle } kind;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    Uint16 modifiers = KMOD_NONE;
+    const char* text = "";
+};
+
+Step down(SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) { return {Step::kDown, scancode, modifiers}; }
+Step repeat(SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) { return {Step::kRepeat, scancode, modifiers}; }
+Step up(SDL_Scancode scancode) { return {Step::kUp, scancode}; }
+Step text(const char* utf8) { return {Step::kText, SDL_SCANCODE_UNKNOWN, KMOD_NONE, utf8}; }
+const Step kFocus{Step::kFocus};
+const Step kSettle{Step::kSettle};
+
+struct Outcome {
+    std::vector<std::string> queued;
+    std::uint64_t keyDowns = 0;
+    int windowKeys = 0;  // Alt+Enter
+};
+
+Outcome run(const std::vector<Step>& steps) {
+    Keyboard keyboard;
+    KeyInput input;
+    input.attach(keyboard);
+    Outcome outcome;
+    for (const Step& step : steps) {
+        switch (step.kind) {
+            case Step::kDown:
+            case Step::kRepeat:
+                if (input.keyDown(step.scancode, SDL_GetKeyFromScancode(step.scancode), step.modifiers,
+                                  step.kind == Step::kRepeat)) {
+                    ++outcome.windowKeys;
+                }
+                break;
+            case Step::kUp:
+            case Step::kUpUnfocused:
+                input.keyUp(step.scancode, step.kind == Step::kUp);
+                break;
+            case Step::kText:
+                input.text(step.text);
+                break;
+            case Step::kFocus:
+                input.focusGained();
+                break;
+            case Step::kSettle:
+                input.settle();
+                break;
+        }
+    }
+    input.settle();
+    for (std::string key = keyboard.queue.pop(); !key.empty(); key = keyboard.queue.pop()) {
+        outcome.queued.push_back(key);
+    }
+    outcome.keyDowns = keyboard.keyDowns;
+    return outcome;
+}
+
+const std::string kEnd = extendedKey(79);
+
+TEST(SdlKeysTest, KeypadKeyIsItsDigitWhenTextComesElseItsCursorKey) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> queued;
+        std::uint64_t keyDowns;
+    };
+    const Case cases[] = {
+        {"Num Lock on", {down(SDL_SCANCODE_KP_1, KMOD_NUM), text("1"), up(SDL_SCANCODE_KP_1)}, {"1"}, 1},
+        {"Num Lock off", {down(SDL_SCANCODE_KP_1), up(SDL_SCANCODE_KP_1)}, {kEnd}, 1},
+        // X gives no text: Shift undoes Num Lock, as on a PC.
+        {"Shift with Num Lock on",
+         {down(SDL_SCANCODE_LSHIFT, KMOD_NUM | KMOD_LSHIFT), down(SDL_SCANCODE_KP_1, KMOD_NUM | KMOD_LSHIFT),
+          up(SDL_SCANCODE_KP_1), up(SDL_SCANCODE_LSHIFT)},
+         {kEnd}, 2},
+        // SDL's idea of Num Lock may be out of step with the X server's.
+        {"text though SDL has Num Lock off", {down(SDL_SCANCODE_KP_1), text("1")}, {"1"}, 1},
+        {"the last event of a wait", {down(SDL_SCANCODE_KP_1), kSettle}, {kEnd}, 1},
+        {"in order before the next key",
+         {down(SDL_SCANCODE_KP_8), down(SDL_SCANCODE_A), text("a"), down(SDL_SCANCODE_KP_2)},
+         {extendedKey(72), "a", extendedKey(80)}, 3},
+        {"held down", {down(SDL_SCANCODE_KP_1, KMOD_NUM), text("1"), repeat(SDL_SCANCODE_KP_1, KMOD_NUM), text("1"),
+                       repeat(SDL_SCANCODE_KP_1), repeat(SDL_SCANCODE_KP_1)},
+         {"1", "1", kEnd, kEnd}, 4},
+        {"point with Num Lock on", {down(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), text(",")}, {","}, 1},
+        {"point with Num Lock off", {down(SDL_SCANCODE_KP_PERIOD)}, {extendedKey(83)}, 1},
+        // 5 without Num Lock has no code: a key for "any key", nothing queued.
+        {"5 with Num Lock off", {down(SDL_SCANCODE_KP_5), up(SDL_SCANCODE_KP_5)}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.steps);
+        EXPECT_EQ(outcome.queued, c.queued) << c.what;
+        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
+    }
+}
+
+TEST(SdlKeysTest, ModifiersHeldWhenTheFocusComesBackAreNoNewKeys) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::uint64_t keyDowns;
+    };
+    const Case cases[] = {
+        // Alt+Tab into the window: SDL reports Alt going down with the focus.
+        {"Alt of Alt+Tab", {kFocus, down(SDL_SCANCODE_LALT, KMOD_LALT), kSettle, up(SDL_SCANCODE_LALT)}, 0},
+        {"Shift held", {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, up(SDL_SCANCODE_LSHIFT)}, 0},
+        {"Ctrl and AltGr held",
+         {kFocus, down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_RALT, KMOD_LCTRL | KMOD_RALT), kSettle,
+          up(SDL_SCANCODE_RALT), up(SDL_SCANCODE_LCTRL)},
+         0},
+        {"pressed after the focus came", {kFocus, kSettle, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, 1},
+        {"Alt pressed after the focus came",
+         {kFocus, kSettle, down(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)}, 1},
+        {"a key held with Shift still counts",
+         {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, down(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.steps).keyDowns, c.keyDowns) << c.what;
+    }
+}
+
+TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> queued;
+        std::uint64_t keyDowns;
+        int windowKeys;
+    };
+    const Case cases[] = {
+        {"Alt alone", {down(SDL_SCANCODE_LALT, KMOD_LALT), repeat(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)},
+         {}, 1, 0},
+        {"Alt let go as the focus leaves",
+         {down(SDL_SCANCODE_LALT, KMOD_LALT), {Step::kUpUnfocused, SDL_SCANCODE_LALT}}, {}, 0, 0},
+        {"Alt+Enter, held",
+         {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_RETURN, KMOD_LALT),
+          repeat(SDL_SCANCODE_RETURN, KMOD_LALT), up(SDL_SCANCODE_RETURN), up(SDL_SCANCODE_LALT)},
+         {}, 0, 1},
+        {"Alt+keypad Enter", {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_KP_ENTER, KMOD_RALT)}, {}, 0, 1},
+        {"Alt and a letter", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_X, KMOD_LALT), text("x"),
+                              up(SDL_SCANCODE_X), up(SDL_SCANCODE_LALT)},
+         {"x"}, 1, 0},
+        {"Enter", {down(SDL_SCANCODE_RETURN), down(SDL_SCANCODE_KP_ENTER, KMOD_NUM)}, {"\r", "\r"}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.steps);
+        EXPECT_EQ(outcome.queued, c.queued) << c.what;
+        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
+        EXPECT_EQ(outcome.windowKeys, c.windowKeys) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vexa
