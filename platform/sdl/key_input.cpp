@@ -31,7 +31,10 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
         if (!repeat) altAlone_ = true;
         return false;
     }
+    // A held Shift or Ctrl is no key going down again.
+    if (isModifier(scancode) && repeat) return false;
     altAlone_ = false;
+    textOwed_ = false;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
     if (enter && (modifiers & KMOD_ALT) != 0) return !repeat;
     if (keyboard_ == nullptr) return false;
@@ -46,6 +49,7 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
         keypadKey_ = down.withoutText;
         keypadWaiting_ = true;
     }
+    textOwed_ = down.key.empty() && !isModifier(scancode);
     return false;
 }
 
@@ -59,10 +63,14 @@ void KeyInput::keyUp(SDL_Scancode scancode, bool focused) {
 }
 
 void KeyInput::text(const char* utf8) {
-    // The key down that typed this has been counted already; a keypad key
-    // that typed it is its digit.
+    // A keypad key that typed this is its digit.
     keypadWaiting_ = false;
     if (keyboard_ == nullptr) return;
+    // The key down that typed this has been counted already; text with no
+    // key down of its own (an input method that takes the keys and commits
+    // what they make) is a key going down too.
+    if (!textOwed_) keyboard_->pressModifier();
+    textOwed_ = false;
     for (char key : translateText(utf8)) keyboard_->queue.push({&key, 1});
 }
 

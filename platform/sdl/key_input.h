@@ -41,6 +41,8 @@ private:
     // key when it comes up, so Alt+Enter never ends a wait for any key.
     bool altAlone_ = false;
     bool focusArriving_ = false;
+    // The last key down may type text, and no text has come since.
+    bool textOwed_ = false;
 };
 
 }  // namespace vexa

@@ -32,6 +32,12 @@ struct Outcome {
     int windowKeys = 0;  // Alt+Enter
 };
 
+// The US layout's symbol of a letter key; only Ctrl and a letter looks at it.
+SDL_Keycode symbolOf(SDL_Scancode scancode) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return SDLK_a + (scancode - SDL_SCANCODE_A);
+    return SDLK_UNKNOWN;
+}
+
 Outcome run(const std::vector<Step>& steps) {
     Keyboard keyboard;
     KeyInput input;
@@ -41,7 +47,7 @@ Outcome run(const std::vector<Step>& steps) {
         switch (step.kind) {
             case Step::kDown:
             case Step::kRepeat:
-                if (input.keyDown(step.scancode, SDL_GetKeyFromScancode(step.scancode), step.modifiers,
+                if (input.keyDown(step.scancode, symbolOf(step.scancode), step.modifiers,
                                   step.kind == Step::kRepeat)) {
                     ++outcome.windowKeys;
                 }
@@ -99,6 +105,41 @@ TEST(SdlKeysTest, KeypadKeyIsItsDigitWhenTextComesElseItsCursorKey) {
         {"point with Num Lock off", {down(SDL_SCANCODE_KP_PERIOD)}, {extendedKey(83)}, 1},
         // 5 without Num Lock has no code: a key for "any key", nothing queued.
         {"5 with Num Lock off", {down(SDL_SCANCODE_KP_5), up(SDL_SCANCODE_KP_5)}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.steps);
+        EXPECT_EQ(outcome.queued, c.queued) << c.what;
+        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
+    }
+}
+
+TEST(SdlKeysTest, EachTypedCharacterIsOnePress) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> queued;
+        std::uint64_t keyDowns;
+    };
+    const Case cases[] = {
+        {"a key and its text", {down(SDL_SCANCODE_A), text("a"), up(SDL_SCANCODE_A)}, {"a"}, 1},
+        {"with Shift", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), down(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")},
+         {"A"}, 2},
+        {"fast typing", {down(SDL_SCANCODE_A), text("a"), down(SDL_SCANCODE_B), up(SDL_SCANCODE_A), text("b")},
+         {"a", "b"}, 2},
+        // A dead key types nothing itself; the key after it types the accent.
+        {"a dead key", {down(SDL_SCANCODE_LEFTBRACKET), up(SDL_SCANCODE_LEFTBRACKET), down(SDL_SCANCODE_E),
+                        text("\xC3\xAA")},
+         {"\x88"}, 2},
+        // An input method that takes the keys sends only what they make.
+        {"text without a key down", {text("\xC3\xA9")}, {"\x82"}, 1},
+        {"text for a key and then text alone", {down(SDL_SCANCODE_A), text("a"), text("b")}, {"a", "b"}, 2},
+        {"no code page 437 character", {down(SDL_SCANCODE_E, KMOD_RALT), text("\xE2\x82\xAC")}, {}, 1},
+        {"Ctrl and a letter", {down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_C, KMOD_LCTRL)}, {"\x03"}, 2},
+        // A held letter repeats like a PC's; a held Shift or Ctrl does not go down again.
+        {"held letter", {down(SDL_SCANCODE_A), text("a"), repeat(SDL_SCANCODE_A), text("a")}, {"a", "a"}, 2},
+        {"held Shift", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), repeat(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT),
+                        repeat(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)},
+         {}, 1},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.steps);

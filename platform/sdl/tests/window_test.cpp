@@ -169,6 +169,36 @@ TEST_F(WindowTest, KeysArriveOnceEachWithTheirPcCodes) {
     EXPECT_EQ(probe_->readLine(kStepBound), "key 78");
 }
 
+// The probe's next `count` key lines.
+std::vector<std::string> keyLines(xtest::Process& probe, std::size_t count) {
+    std::vector<std::string> got;
+    while (got.size() < count) {
+        const auto line = probe.readLine(kStepBound);
+        if (!line) break;
+        got.push_back(*line);
+    }
+    return got;
+}
+
+TEST_F(WindowTest, TypedTextArrivesAsTheLayoutGivesItInCodePage437) {
+    startProbe("show");
+    ASSERT_TRUE(server_->focus(window_));
+    // Fast, with Shift and punctuation; fewer keys than the queue holds.
+    ASSERT_EQ(xtest::runCommand({"xdotool", "type", "--delay", "1", "Hi, Yo! 5%"}, {server_->displayVariable()}), 0);
+    EXPECT_EQ(keyLines(*probe_, 10), (std::vector<std::string>{"key 48", "key 69", "key 2c", "key 20", "key 59",
+                                                               "key 6f", "key 21", "key 20", "key 35", "key 25"}));
+    // The Belgian layout, keys sent by their codes: 11 is é (AltGr: @), 34
+    // the dead circumflex, 26 e (AltGr: the euro sign, not in code page
+    // 437), 39 s.
+    ASSERT_EQ(xtest::runCommand({"setxkbmap", "be"}, {server_->displayVariable()}), 0);
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_EQ(xtest::runCommand({"xdotool", "key", "--delay", "30", "11", "34", "26", "keydown", "108", "key",
+                                 "--delay", "30", "11", "26", "keyup", "108", "key", "39"},
+                                {server_->displayVariable()}),
+              0);
+    EXPECT_EQ(keyLines(*probe_, 4), (std::vector<std::string>{"key 82", "key 88", "key 40", "key 73"}));
+}
+
 TEST_F(WindowTest, KeypadKeysArriveOnceWithNumLockOnOrOffAndShift) {
     startProbe("show");
     ASSERT_TRUE(server_->focus(window_));
@@ -176,14 +206,8 @@ TEST_F(WindowTest, KeypadKeysArriveOnceWithNumLockOnOrOffAndShift) {
     // Shift with Num Lock on gives End, as on a PC; here Shift with it off
     // does too.
     ASSERT_TRUE(server_->sendKeys({"87", "Num_Lock", "87", "shift+87", "Num_Lock", "shift+87", "z"}));
-    const std::vector<std::string> expected = {"key 00 4f", "key 31", "key 00 4f", "key 00 4f", "key 7a"};
-    std::vector<std::string> got;
-    while (got.size() < expected.size()) {
-        const auto line = probe_->readLine(kStepBound);
-        if (!line) break;
-        got.push_back(*line);
-    }
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(keyLines(*probe_, 5),
+              (std::vector<std::string>{"key 00 4f", "key 31", "key 00 4f", "key 00 4f", "key 7a"}));
 }
 
 TEST_F(WindowTest, ModifierHeldWhenTheFocusComesBackIsNoKeyForTheWait) {
