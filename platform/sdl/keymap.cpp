@@ -116,6 +116,23 @@ KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modif
     if (ctrlOnly && symbol >= SDLK_a && symbol <= SDLK_z) {
         return queued(std::string(1, static_cast<char>(symbol - SDLK_a + 1)));
     }
+    // The other Ctrl keys of a PC whose text the X server turns into a
+    // control code, which SDL drops. Not with Shift: a layout's shifted
+    // character there may come as text.
+    if (ctrlOnly && (modifiers & KMOD_SHIFT) == 0) {
+        switch (symbol) {
+            case SDLK_SPACE:
+                return queued(" ");
+            case SDLK_LEFTBRACKET:
+                return queued("\x1b");
+            case SDLK_BACKSLASH:
+                return queued("\x1c");
+            case SDLK_RIGHTBRACKET:
+                return queued("\x1d");
+            default:
+                break;
+        }
+    }
     return {};
 }
 

@@ -86,6 +86,15 @@ TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {
         {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, "\x03"},
         {SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, "\x1a"},
         {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL | KMOD_RALT, ""},  // AltGr on some layouts
+        // Ctrl and these give no text either; a PC gives their control codes.
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL, " "},
+        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_RCTRL, "\x1b"},
+        {SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, KMOD_LCTRL, "\x1c"},
+        {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, KMOD_LCTRL, "\x1d"},
+        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL | KMOD_LSHIFT, ""},
+        // Ctrl and "-" or "1" comes as text: queued then, not here as well.
+        {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, ""},
+        {SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, ""},
         // Modifiers and locks alone: nothing to queue.
         {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, ""},
         {SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, ""},

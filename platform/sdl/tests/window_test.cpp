@@ -152,11 +152,13 @@ TEST_F(WindowTest, KeysArriveOnceEachWithTheirPcCodes) {
     ASSERT_TRUE(server_->focus(window_));
     // Shift alone queues nothing; "z" marks the end.
     ASSERT_TRUE(server_->sendKeys({"a", "shift+a", "Return", "Tab", "Escape", "BackSpace", "space",
-                                   "Up", "Left", "F1", "F12", "KP_Enter", "Shift_L", "7", "z"}));
+                                   "Up", "Left", "F1", "F12", "KP_Enter", "Shift_L", "7", "ctrl+c",
+                                   "ctrl+space", "ctrl+bracketleft", "ctrl+minus", "z"}));
     const std::vector<std::string> expected = {
         "key 61",    "key 41",    "key 0d",    "key 09",    "key 1b",
         "key 08",    "key 20",    "key 00 48", "key 00 4b", "key 00 3b",
-        "key 00 86", "key 0d",    "key 37",    "key 7a"};
+        "key 00 86", "key 0d",    "key 37",    "key 03",    "key 20",
+        "key 1b",    "key 2d",    "key 7a"};
     std::vector<std::string> got;
     while (got.size() < expected.size()) {
         const auto line = probe_->readLine(kStepBound);
