@@ -55,6 +55,7 @@ int cp437(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
     if (c == 0x00B6) return 20;  // pilcrow
     if (c == 0x00A7) return 21;  // section sign
+    if (c == 0x00A0) return 255;  // no-break space (AltGr+Space on some layouts)
     for (std::size_t i = 0; i < kCp437From128.size(); ++i) {
         if (kCp437From128[i] == c) return 128 + static_cast<int>(i);
     }

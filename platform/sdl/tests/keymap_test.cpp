@@ -126,6 +126,7 @@ TEST(KeymapTest, TextBecomesCodePage437Bytes) {
         {"\xC2\xB2", "\xFD"},      // ²
         {"\xC2\xB0", "\xF8"},      // °
         {"\xC2\xA7", "\x15"},      // §
+        {"\xC2\xA0", "\xFF"},      // no-break space, the last of the table
         {"\xE2\x82\xAC", ""},      // € is not in code page 437
         {"\xF0\x9F\x99\x82", ""},  // nor is an emoji
         {"\x7F", ""},              // DEL is no character
