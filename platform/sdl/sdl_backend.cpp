@@ -307,6 +307,8 @@ void SdlBackend::toggleFullScreen() {
 }
 
 void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    // A tune waiting for the device, and no picture that would open it.
+    if (!audioTried_ && !earlyTones_.empty()) openAudio();
     for (;;) {
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         SDL_Event event;
@@ -345,11 +347,15 @@ void SdlBackend::openAudio() {
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_ == 0) {
         // No sound device: the console keeps the timing, tunes play silently.
+        earlyTones_.clear();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     synth_.emplace(have.freq);
     synth_->align(now(), 0);
+    // Still paused, so no lock: a tune already due starts now, whole.
+    synth_->add(earlyTones_);
+    earlyTones_.clear();
     SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -372,7 +378,11 @@ void SdlBackend::fillAudio(void* self, Uint8* stream, int length) {
 }
 
 void SdlBackend::playTones(std::span<const TonePart> parts) {
-    if (!audioTried_) openAudio();
+    if (!audioTried_) {
+        // Not before the first picture: opening the device can take a while.
+        earlyTones_.insert(earlyTones_.end(), parts.begin(), parts.end());
+        return;
+    }
     if (audio_ == 0) return;
     SDL_LockAudioDevice(audio_);
     synth_->add(parts);
@@ -380,6 +390,7 @@ void SdlBackend::playTones(std::span<const TonePart> parts) {
 }
 
 void SdlBackend::silence() {
+    earlyTones_.clear();
     if (audio_ == 0) return;
     SDL_LockAudioDevice(audio_);
     synth_->cut();

@@ -82,6 +82,9 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     bool audioTried_ = false;
     std::optional<ToneSynth> synth_;
+    // A tune that came before the first picture: it waits for the device,
+    // which opens after that picture is shown.
+    std::vector<TonePart> earlyTones_;
 };
 
 // Takes SIGINT and SIGTERM (unless they were ignored at start) away from

@@ -7,6 +7,8 @@
 //
 //   vexa_sdl_probe show     picture, then keys
 //   vexa_sdl_probe tune     picture, the tune ("tune MS": how long it held), then keys
+//   vexa_sdl_probe tunefirst  the same with the tune before the picture is shown
+//                           ("ready" after the tune)
 //   vexa_sdl_probe wait     picture, then wait for one key and end
 //   vexa_sdl_probe anykey   picture, then wait for any key ("any key") and
 //                           print the keys queued by then
@@ -60,18 +62,29 @@ void echoKeys(vexa::Console& console) {
     }
 }
 
+// Plays the probe's tune and says how long it held.
+void playTune(vexa::Console& console) {
+    const auto before = std::chrono::steady_clock::now();
+    console.playMusic(vexa::probe::kTune);
+    const auto held = std::chrono::steady_clock::now() - before;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(held).count();
+    if (gMode == "tunefirst") say("ready");
+    say(("tune " + std::to_string(ms)).c_str());
+}
+
 void probe(vexa::Console& console) {
     console.setGraphicsMode();
     vexa::probe::drawPicture(console);
+    if (gMode == "tunefirst") {
+        // As the game's first page: the tune is the first wait.
+        playTune(console);
+        echoKeys(console);
+    }
     console.waitFrame();  // shown now
     say("ready");
     if (gMode == "show") echoKeys(console);
     if (gMode == "tune") {
-        const auto before = std::chrono::steady_clock::now();
-        console.playMusic(vexa::probe::kTune);
-        const auto held = std::chrono::steady_clock::now() - before;
-        say(("tune " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(held).count()))
-                .c_str());
+        playTune(console);
         echoKeys(console);
     }
     if (gMode == "wait") {

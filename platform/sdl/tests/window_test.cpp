@@ -5,11 +5,13 @@
 // of the real program.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +96,47 @@ protected:
     }
 
     std::string audioFile() const { return dir_ + "/audio.raw"; }
+
+    // The probe's tune in the recording: its pitches, and lengths and
+    // onsets exact to the sample; closes the probe.
+    void checkRecordedTune() {
+        ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
+        // playMusic returned as its last note began; wait until the recording
+        // holds that note and silence after it, so closing cuts nothing.
+        std::vector<xtest::HeardTone> tones;
+        std::vector<float> samples;
+        const auto deadline = std::chrono::steady_clock::now() + kStepBound;
+        do {
+            samples = xtest::readFloatSamples(audioFile());
+            tones = xtest::findTones(samples, kRate);
+        } while (!(tones.size() >= 4 && static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) &&
+                 std::chrono::steady_clock::now() < deadline);
+        server_->closeWindow(window_);
+        ASSERT_EQ(probe_->wait(kStepBound), 0);
+
+        ASSERT_EQ(tones.size(), 4u);
+        // At tempo 120 a note of length 16 sounds 64 music ticks and rests 9; a
+        // pause of length 16 lasts 75 ticks.
+        const PitCycles sounding = 64 * kMusicTickCycles;
+        const PitCycles note = (64 + 9) * kMusicTickCycles;
+        const PitCycles pause = 75 * kMusicTickCycles;
+        const PitCycles onsets[] = {0, note, 2 * note, 3 * note + pause};
+        const int pitches[] = {262, 330, 392, 523};
+        // A span of exactly s samples, with its ends rounded to whole samples,
+        // covers floor(s) or ceil(s) of them.
+        const auto roundedSpan = [](PitCycles cycles, std::int64_t measured) {
+            const double exact = static_cast<double>(cycles) * kRate / kPitHz;
+            return measured == static_cast<std::int64_t>(std::floor(exact)) ||
+                   measured == static_cast<std::int64_t>(std::ceil(exact));
+        };
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(tones[i].frequency, pitches[i], 1.0) << "tone " << i;
+            EXPECT_TRUE(roundedSpan(sounding, tones[i].length()))
+                << "tone " << i << " lasts " << tones[i].length() << " samples";
+            EXPECT_TRUE(roundedSpan(onsets[i], tones[i].begin - tones[0].begin))
+                << "tone " << i << " starts " << tones[i].begin - tones[0].begin << " after the first";
+        }
+    }
 
     // The probe's picture as colour numbers, once the screen shows one.
     xtest::ColourPicture shownPicture() {
@@ -231,43 +274,56 @@ TEST_F(WindowTest, ModifierHeldWhenTheFocusComesBackIsNoKeyForTheWait) {
 }
 
 TEST_F(WindowTest, TuneIsRecordedWithItsPitchesAndSampleExactLengths) {
-    startProbe("tune", "disk");
-    ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
-    // playMusic returned as its last note began; wait until the recording
-    // holds that note and silence after it, so closing cuts nothing.
-    std::vector<xtest::HeardTone> tones;
-    std::vector<float> samples;
-    const auto deadline = std::chrono::steady_clock::now() + kStepBound;
-    do {
-        samples = xtest::readFloatSamples(audioFile());
-        tones = xtest::findTones(samples, kRate);
-    } while (!(tones.size() >= 4 && static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) &&
-             std::chrono::steady_clock::now() < deadline);
-    server_->closeWindow(window_);
-    ASSERT_EQ(probe_->wait(kStepBound), 0);
-
-    ASSERT_EQ(tones.size(), 4u);
-    // At tempo 120 a note of length 16 sounds 64 music ticks and rests 9; a
-    // pause of length 16 lasts 75 ticks.
-    const PitCycles sounding = 64 * kMusicTickCycles;
-    const PitCycles note = (64 + 9) * kMusicTickCycles;
-    const PitCycles pause = 75 * kMusicTickCycles;
-    const PitCycles onsets[] = {0, note, 2 * note, 3 * note + pause};
-    const int pitches[] = {262, 330, 392, 523};
-    // A span of exactly s samples, with its ends rounded to whole samples,
-    // covers floor(s) or ceil(s) of them.
-    const auto roundedSpan = [](PitCycles cycles, std::int64_t measured) {
-        const double exact = static_cast<double>(cycles) * kRate / kPitHz;
-        return measured == static_cast<std::int64_t>(std::floor(exact)) ||
-               measured == static_cast<std::int64_t>(std::ceil(exact));
-    };
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(tones[i].frequency, pitches[i], 1.0) << "tone " << i;
-        EXPECT_TRUE(roundedSpan(sounding, tones[i].length()))
-            << "tone " << i << " lasts " << tones[i].length() << " samples";
-        EXPECT_TRUE(roundedSpan(onsets[i], tones[i].begin - tones[0].begin))
-            << "tone " << i << " starts " << tones[i].begin - tones[0].begin << " after the first";
+    // tunefirst: the tune comes before the first picture, which is shown
+    // before the sound device opens, as on the game's first page.
+    for (const char* mode : {"tune", "tunefirst"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(audioFile());
+        ASSERT_NO_FATAL_FAILURE(startProbe(mode, "disk"));
+        ASSERT_NO_FATAL_FAILURE(checkRecordedTune());
+        probe_.reset();
     }
+}
+
+TEST_F(WindowTest, TheFirstPictureDoesNotWaitForTheSoundDevice) {
+    // A sound device that takes its time to open: the disk driver's file is
+    // a pipe that nobody reads yet, so opening it blocks.
+    const std::string pipe = audioFile();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> env = xtest::sanitizerEnvironment();
+    env.push_back(server_->displayVariable());
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + pipe);
+    // As the game's first page: the tune is the first wait.
+    probe_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_SDL_PROBE, "tunefirst"}, env,
+                                              std::vector<std::string>{"WAYLAND_DISPLAY"});
+    window_ = server_->findWindow("VEXA", *probe_);
+    ASSERT_NE(window_, 0u) << "no window; stderr: " << probe_->errorOutput();
+
+    Framebuffer expected;
+    probe::drawPicture(expected);
+    const bool shown = eventually([&] {
+        const xtest::ColourPicture picture = shownPicture();
+        if (!picture.ok()) return false;
+        for (int y = 0; y < Framebuffer::kHeight; ++y) {
+            for (int x = 0; x < Framebuffer::kWidth; ++x) {
+                if (picture.at(x, y) != expected.pixel(x, y)) return false;
+            }
+        }
+        return true;
+    });
+    // Now let the device open, and take what it plays until the end.
+    std::thread reader([&pipe] {
+        std::ifstream sound(pipe, std::ios::binary);
+        char chunk[4096];
+        while (sound.read(chunk, sizeof chunk) || sound.gcount() > 0) {
+        }
+    });
+    EXPECT_TRUE(shown) << "the picture waited for the sound device";
+    EXPECT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
+    server_->closeWindow(window_);
+    EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
+    reader.join();
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
