@@ -83,11 +83,13 @@ protected:
     }
 
     // Starts the probe in `mode` and waits for its window and its "ready".
-    void startProbe(const std::string& mode, const std::string& audioDriver = "dummy") {
+    // The disk driver writes to `diskFile`, by default audioFile().
+    void startProbe(const std::string& mode, const std::string& audioDriver = "dummy",
+                    const std::string& diskFile = "") {
         std::vector<std::string> env = xtest::sanitizerEnvironment();
         env.push_back(server_->displayVariable());
         env.push_back("SDL_AUDIODRIVER=" + audioDriver);
-        env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
+        env.push_back("SDL_DISKAUDIOFILE=" + (diskFile.empty() ? audioFile() : diskFile));
         probe_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_SDL_PROBE, mode}, env,
                                                   std::vector<std::string>{"WAYLAND_DISPLAY"});
         window_ = server_->findWindow("VEXA", *probe_);
@@ -357,9 +359,15 @@ TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
     // note begins.
     const long hold = (3 * 73 + 75) * kMusicTickCycles * 1000 / kPitHz;
     // dummy: a device that plays nothing; none: no driver of that name,
-    // so no device at all; disk: a device that records.
-    for (const char* driver : {"dummy", "none", "disk"}) {
-        ASSERT_NO_FATAL_FAILURE(startProbe("tune", driver));
+    // so no device at all; disk: a device that records; disk to /dev/full:
+    // a device lost at its first buffer, as when unplugged.
+    struct Case {
+        const char* driver;
+        const char* file;
+    };
+    for (const auto& [driver, file] : {Case{"dummy", ""}, Case{"none", ""}, Case{"disk", ""}, Case{"disk", "/dev/full"}}) {
+        SCOPED_TRACE(file);
+        ASSERT_NO_FATAL_FAILURE(startProbe("tune", driver, file));
         const auto held = tuneHold(*probe_);
         ASSERT_TRUE(held) << driver << ": " << probe_->errorOutput();
         EXPECT_GE(*held, hold) << driver;
