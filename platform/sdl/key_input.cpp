@@ -36,6 +36,7 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
     altAlone_ = false;
     textOwed_ = false;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    // Alt+Enter switches full screen once however long it is held.
     if (enter && (modifiers & KMOD_ALT) != 0) return !repeat;
     if (keyboard_ == nullptr) return false;
     // Repeats count as presses, as the PC's typematic keys do.
