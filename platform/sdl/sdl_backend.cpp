@@ -294,6 +294,12 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::toggleFullScreen() {
     if (window_ == nullptr) return;
     const bool wanted = !fullScreen_;
+    // As at the start: covering the screen first makes full screen work also
+    // where no window manager carries out the request.
+    if (SDL_Rect screen{}; wanted && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
     if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullScreen_ = wanted;
     if (!fullScreen_) {
