@@ -13,26 +13,33 @@ int main(int argc, char** argv) {
     std::uint64_t seed = vexa::soak::chooseSeed();
     long only = -1;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 1; i < argc; ++i) {
+    const auto usage = [] {
+        std::cerr << "usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]\n";
+        return 2;
+    };
+    for (int i = 1; i < argc; i += 2) {
         const std::string_view arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (value == nullptr) {
-            std::cerr << "vexa_soak_run: " << arg << " needs a value\n";
-            return 2;
+        if (arg != "--games" && arg != "--seed" && arg != "--game" && arg != "--threads") {
+            std::cerr << "vexa_soak_run: unknown option " << arg << "\n";
+            return usage();
+        }
+        // Every option takes a whole number.
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(value, &end, 10);
+        if (*value == '\0' || *value == '-' || *end != '\0') {
+            std::cerr << "vexa_soak_run: " << arg << " needs a whole number, not '" << value << "'\n";
+            return usage();
         }
         if (arg == "--games") {
-            games = std::atol(value);
+            games = static_cast<long>(number);
         } else if (arg == "--seed") {
-            seed = std::strtoull(value, nullptr, 10);
+            seed = number;
         } else if (arg == "--game") {
-            only = std::atol(value);
-        } else if (arg == "--threads") {
-            threads = std::atoi(value);
+            only = static_cast<long>(number);
         } else {
-            std::cerr << "usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]\n";
-            return 2;
+            threads = std::max(1, static_cast<int>(number));
         }
-        ++i;
     }
 
     std::cout << "soak: seed " << seed << std::endl;
