@@ -74,48 +74,68 @@ TEST(WaysOut, EscapeThenSpacePlaysTheEndTuneAndExitsWithoutAKey) {
     }
 }
 
+// How to reach a moment of the game; false when the run went past it before
+// a look caught it (the intro tune lasts under two seconds, which the looks
+// of a heavily loaded machine can miss), and the run is started again.
 struct Moment {
     const char* what;
-    std::function<void(VexaSession&)> reach;
+    std::function<bool(VexaSession&)> reach;
 };
 
 const Moment kMoments[] = {
     {"while the intro tune plays",
-     [](VexaSession& vexa) { ASSERT_TRUE(vexa.waitFor(introTunePlaying, kStartBound)) << vexa.lookError(); }},
+     [](VexaSession& vexa) {
+         // The title comes with the tune; the body text after it.
+         const auto seen = vexa.waitFor(
+             [](const Picture& p) { return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle; }, kStartBound);
+         EXPECT_TRUE(seen) << vexa.lookError();
+         return !seen || introTunePlaying(*seen);
+     }},
     {"while the prompt blinks",
-     [](VexaSession& vexa) { ASSERT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError(); }},
-    {"while a turn waits for the choice", goToFirstChoice},
+     [](VexaSession& vexa) {
+         EXPECT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
+         return true;
+     }},
+    {"while a turn waits for the choice",
+     [](VexaSession& vexa) {
+         goToFirstChoice(vexa);
+         return true;
+     }},
 };
 
-TEST(WaysOut, ClosingTheWindowExitsAtOnceWithStatusZero) {
+// Starts the program, reaches each moment in turn and ends it there with
+// `end`, then checks that it ended by itself, with `status`, nothing on
+// stderr and its window gone.
+void endAtEveryMoment(const std::function<void(VexaSession&)>& end, int status) {
+    constexpr int kAttempts = 4;
     for (const Moment& moment : kMoments) {
         SCOPED_TRACE(moment.what);
-        VexaSession vexa;
-        ASSERT_TRUE(vexa.start()) << vexa.failure();
-        moment.reach(vexa);
-        if (HasFatalFailure()) return;
-        vexa.server().closeWindow(vexa.window());
-        EXPECT_EQ(vexa.program().wait(kStepBound), 0);
-        EXPECT_FALSE(vexa.program().killedBySignal());
-        EXPECT_EQ(vexa.program().errorOutput(), "");
-        EXPECT_FALSE(vexa.server().windowMapped(vexa.window()));
+        for (int attempt = 1;; ++attempt) {
+            VexaSession vexa;
+            ASSERT_TRUE(vexa.start()) << vexa.failure();
+            const bool reached = moment.reach(vexa);
+            if (::testing::Test::HasFailure()) return;
+            if (!reached) {
+                ASSERT_LT(attempt, kAttempts) << "never caught the moment";
+                continue;
+            }
+            end(vexa);
+            EXPECT_EQ(vexa.program().wait(kStepBound), status);
+            EXPECT_FALSE(vexa.program().killedBySignal()) << "it did not end itself";
+            EXPECT_EQ(vexa.program().errorOutput(), "");
+            EXPECT_FALSE(vexa.server().windowMapped(vexa.window()));
+            break;
+        }
     }
 }
 
+TEST(WaysOut, ClosingTheWindowExitsAtOnceWithStatusZero) {
+    endAtEveryMoment([](VexaSession& vexa) { vexa.server().closeWindow(vexa.window()); }, 0);
+}
+
+// Its own exit, with the status a shell gives a job ended by SIGTERM.
 TEST(WaysOut, SigtermEndsTheProgramCleanly) {
-    for (const Moment& moment : kMoments) {
-        SCOPED_TRACE(moment.what);
-        VexaSession vexa;
-        ASSERT_TRUE(vexa.start()) << vexa.failure();
-        moment.reach(vexa);
-        if (HasFatalFailure()) return;
-        vexa.program().signal(SIGTERM);
-        // Its own exit, with the status a shell gives a job ended by SIGTERM.
-        EXPECT_EQ(vexa.program().wait(kStepBound), 128 + SIGTERM);
-        EXPECT_FALSE(vexa.program().killedBySignal()) << "it did not end itself";
-        EXPECT_EQ(vexa.program().errorOutput(), "");
-        EXPECT_FALSE(vexa.server().windowMapped(vexa.window()));
-    }
+    endAtEveryMoment([](VexaSession& vexa) { vexa.program().signal(SIGTERM); }, 128 + SIGTERM);
 }
 
 TEST(WaysOut, WithoutADisplayOneLineAndStatusOne) {
