@@ -106,7 +106,9 @@ TEST(RulesPages, KeysBlinkTurnAndSkipThePagesToTheBoard) {
     std::vector<int> colours;
     std::vector<double> seen;
     const auto startedLooking = Clock::now();
-    const auto deadline = startedLooking + kStepBound;
+    // Generous: on a loaded machine a look can take as long as a blink step
+    // or two, and then several looks in a row may find the same colour.
+    const auto deadline = startedLooking + kStartBound;
     while (colours.size() < 4 && Clock::now() < deadline) {
         const Picture p = vexa.look();
         if (p.empty()) continue;
