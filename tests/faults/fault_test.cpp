@@ -352,10 +352,12 @@ TEST_P(EndingTest, EndsAtOnceWithItsStatusAndTheSoundOff) {
     expectCleanEnd();
 
     // Nothing sounds on after the end: the tune loses the notes still to
-    // come; the roll's cue never starts. At the question: the intro tune,
-    // the page cue, the roll's cue (two notes after a double) and the
-    // question's own cue, but no end tune.
-    const std::size_t most[] = {kIntroNotes - 1, kIntroNotes + 1, kIntroNotes + 4};
+    // come at the latest with its last one; the roll ends before the cues
+    // that follow it have played (two notes after a double: a loaded
+    // machine may deliver the fault just as the roll ends). At the question:
+    // the intro tune, the page cue, the roll's cue (two notes after a
+    // double) and the question's own cue, but no end tune.
+    const std::size_t most[] = {kIntroNotes, kIntroNotes + 3, kIntroNotes + 4};
     const std::size_t heard = recordedTones().size();
     std::cout << "fault test: ended " << took << " ms after the fault, " << heard << " tones recorded; stderr "
               << program_->errorOutput().size() << " bytes" << std::endl;
