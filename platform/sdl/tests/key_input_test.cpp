@@ -77,13 +77,26 @@ Outcome run(const std::vector<Step>& steps) {
 
 const std::string kEnd = extendedKey(79);
 
+// A sequence of events and what it must give.
+struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> queued;
+    std::uint64_t keyDowns;
+    int windowKeys = 0;
+};
+
+template <std::size_t N>
+void expectOutcomes(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.steps);
+        EXPECT_EQ(outcome.queued, c.queued) << c.what;
+        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
+        EXPECT_EQ(outcome.windowKeys, c.windowKeys) << c.what;
+    }
+}
+
 TEST(SdlKeysTest, KeypadKeyIsItsDigitWhenTextComesElseItsCursorKey) {
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        std::vector<std::string> queued;
-        std::uint64_t keyDowns;
-    };
     const Case cases[] = {
         {"Num Lock on", {down(SDL_SCANCODE_KP_1, KMOD_NUM), text("1"), up(SDL_SCANCODE_KP_1)}, {"1"}, 1},
         {"Num Lock off", {down(SDL_SCANCODE_KP_1), up(SDL_SCANCODE_KP_1)}, {kEnd}, 1},
@@ -106,20 +119,10 @@ TEST(SdlKeysTest, KeypadKeyIsItsDigitWhenTextComesElseItsCursorKey) {
         // 5 without Num Lock has no code: a key for "any key", nothing queued.
         {"5 with Num Lock off", {down(SDL_SCANCODE_KP_5), up(SDL_SCANCODE_KP_5)}, {}, 1},
     };
-    for (const Case& c : cases) {
-        const Outcome outcome = run(c.steps);
-        EXPECT_EQ(outcome.queued, c.queued) << c.what;
-        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
-    }
+    expectOutcomes(cases);
 }
 
 TEST(SdlKeysTest, EachTypedCharacterIsOnePress) {
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        std::vector<std::string> queued;
-        std::uint64_t keyDowns;
-    };
     const Case cases[] = {
         {"a key and its text", {down(SDL_SCANCODE_A), text("a"), up(SDL_SCANCODE_A)}, {"a"}, 1},
         {"with Shift", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), down(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")},
@@ -141,46 +144,29 @@ TEST(SdlKeysTest, EachTypedCharacterIsOnePress) {
                         repeat(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)},
          {}, 1},
     };
-    for (const Case& c : cases) {
-        const Outcome outcome = run(c.steps);
-        EXPECT_EQ(outcome.queued, c.queued) << c.what;
-        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
-    }
+    expectOutcomes(cases);
 }
 
 TEST(SdlKeysTest, ModifiersHeldWhenTheFocusComesBackAreNoNewKeys) {
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        std::uint64_t keyDowns;
-    };
     const Case cases[] = {
         // Alt+Tab into the window: SDL reports Alt going down with the focus.
-        {"Alt of Alt+Tab", {kFocus, down(SDL_SCANCODE_LALT, KMOD_LALT), kSettle, up(SDL_SCANCODE_LALT)}, 0},
-        {"Shift held", {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, up(SDL_SCANCODE_LSHIFT)}, 0},
+        {"Alt of Alt+Tab", {kFocus, down(SDL_SCANCODE_LALT, KMOD_LALT), kSettle, up(SDL_SCANCODE_LALT)}, {}, 0},
+        {"Shift held", {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, up(SDL_SCANCODE_LSHIFT)}, {}, 0},
         {"Ctrl and AltGr held",
          {kFocus, down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_RALT, KMOD_LCTRL | KMOD_RALT), kSettle,
           up(SDL_SCANCODE_RALT), up(SDL_SCANCODE_LCTRL)},
-         0},
-        {"pressed after the focus came", {kFocus, kSettle, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, 1},
+         {}, 0},
+        {"pressed after the focus came", {kFocus, kSettle, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, {}, 1},
         {"Alt pressed after the focus came",
-         {kFocus, kSettle, down(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)}, 1},
+         {kFocus, kSettle, down(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)}, {}, 1},
         {"a key held with Shift still counts",
-         {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, down(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")}, 1},
+         {kFocus, down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), kSettle, down(SDL_SCANCODE_A, KMOD_LSHIFT), text("A")},
+         {"A"}, 1},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(run(c.steps).keyDowns, c.keyDowns) << c.what;
-    }
+    expectOutcomes(cases);
 }
 
 TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        std::vector<std::string> queued;
-        std::uint64_t keyDowns;
-        int windowKeys;
-    };
     const Case cases[] = {
         {"Alt alone", {down(SDL_SCANCODE_LALT, KMOD_LALT), repeat(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)},
          {}, 1, 0},
@@ -196,12 +182,7 @@ TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
          {"x"}, 1, 0},
         {"Enter", {down(SDL_SCANCODE_RETURN), down(SDL_SCANCODE_KP_ENTER, KMOD_NUM)}, {"\r", "\r"}, 2, 0},
     };
-    for (const Case& c : cases) {
-        const Outcome outcome = run(c.steps);
-        EXPECT_EQ(outcome.queued, c.queued) << c.what;
-        EXPECT_EQ(outcome.keyDowns, c.keyDowns) << c.what;
-        EXPECT_EQ(outcome.windowKeys, c.windowKeys) << c.what;
-    }
+    expectOutcomes(cases);
 }
 
 }  // namespace
