@@ -25,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/trace_recorder.h"
 #include "rules/final_scoring.h"
 
 namespace vexa::soak {
@@ -93,7 +94,11 @@ public:
     RandomSource& random() override { return random_; }
 
     void pressAt(PitCycles time, std::string key, bool modifier) {
-        pending_.push({std::max(time, inner_.now()), sequence_++, std::move(key), modifier});
+        // A press made while the program waits comes after that moment, so
+        // a replay from the times alone delivers it in the same wait.
+        time = std::max(time, inner_.now() + 1);
+        if (recorder != nullptr) recorder->notePress(time, key, modifier);
+        pending_.push({time, sequence_++, std::move(key), modifier});
     }
     bool nothingPending() const { return pending_.empty(); }
 
@@ -109,6 +114,8 @@ public:
     // Set-up seeds the random numbers once, right after the rules pages.
     std::size_t consumedAtSetUp = 0;
     int seeds = 0;
+    // Where the presses are noted when the game is traced.
+    TraceRecorder* recorder = nullptr;
 
 private:
     struct Press {
@@ -160,7 +167,7 @@ private:
 class SoakGame {
 public:
     SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber);
-    GameResult play();
+    GameResult play(GameTrace* trace);
 
     // The program waits for a key and nothing is on its way.
     void onIdle();
@@ -179,7 +186,8 @@ private:
     double startTimeOfDay_ = 0;
     HeadlessBackend inner_;
     SoakBackend backend_{inner_, *this};
-    Console console_{backend_};
+    TraceRecorder recorder_{backend_};
+    Console console_{recorder_};
     GameState state_{};
     GameState last_{};  // as the last completed move left it
     std::optional<testing::MoveChecker> checker_;
@@ -567,7 +575,12 @@ void SoakGame::checkEnd(int status) {
     }
 }
 
-GameResult SoakGame::play() {
+GameResult SoakGame::play(GameTrace* trace) {
+    if (trace != nullptr) {
+        trace->startSecondsSinceMidnight = startTimeOfDay_;
+        recorder_.start(*trace);
+        backend_.recorder = &recorder_;
+    }
     try {
         int status = -1;
         try {
@@ -581,6 +594,7 @@ GameResult SoakGame::play() {
             status = exit.status;
         }
         if (status == -1) fail("runGame returned instead of ending the program");
+        recorder_.noteExit(status);
         checkEnd(status);
     } catch (const SoakFault& fault) {
         result_.fault = fault.what;
@@ -607,10 +621,10 @@ GameResult SoakGame::play() {
 
 }  // namespace
 
-GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber) {
-    // The game is large (two pictures): keep it off the stack.
+GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace) {
+    // The game is large (three pictures): keep it off the stack.
     auto game = std::make_unique<SoakGame>(runSeed, gameNumber);
-    return game->play();
+    return game->play(trace);
 }
 
 Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out) {

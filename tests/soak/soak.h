@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/trace_recorder.h"
 #include "rules/game_state.h"
 
 namespace vexa::soak {
@@ -28,8 +29,9 @@ struct GameResult {
     bool crossedMidnight = false;
 };
 
-// The course of a game's key stream and timing, drawn from its seed.
-GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber);
+// The course of a game's key stream and timing, drawn from its seed; with a
+// trace, its presses and everything presented and sounded are recorded there.
+GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace = nullptr);
 
 struct Figures {
     long games = 0;
