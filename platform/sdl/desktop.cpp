@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/signals.h"
 
 namespace vexa {
 

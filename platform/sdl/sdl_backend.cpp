@@ -1,65 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The SDL2 backend: window surface drawing of changed areas only, event
-// waits that sleep, the PC key codes, the clock and the tone device.
+// The SDL2 backend: window surface drawing of changed areas only, full
+// screen and window, event waits that sleep, the clock.
 #include "platform/sdl/sdl_backend.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/console.h"
 #include "platform/palette.h"
+#include "platform/sdl/signals.h"
 
 namespace vexa {
 
 namespace {
 
-std::atomic<int> gSignal{0};
-// Guards pushing the wake-up event against SDL starting or stopping.
-std::mutex gWakeMutex;
-bool gWakeSdl = false;
-
 // The longest single sleep: a signal or an event wakes the wait anyway, so
 // this only keeps the milliseconds in range.
 constexpr int kLongestSleepMs = 60'000;
-
-constexpr int kAudioRate = 48000;
-// About 11 ms per buffer: short enough for tight tone starts, long enough
-// not to wake the audio thread needlessly.
-constexpr Uint16 kAudioBufferSamples = 512;
-
-// Sends stderr to /dev/null while it lives.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 PitCycles nanosToCycles(std::int64_t nanos) {
     constexpr std::int64_t kNs = 1'000'000'000;
@@ -67,49 +27,6 @@ PitCycles nanosToCycles(std::int64_t nanos) {
 }
 
 }  // namespace
-
-void installSignalHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sigset_t taken;
-        sigemptyset(&taken);
-        bool any = false;
-        for (int number : {SIGINT, SIGTERM}) {
-            struct sigaction old {};
-            sigaction(number, nullptr, &old);
-            // Started with the signal ignored (nohup, a background job): keep it so.
-            if (old.sa_handler == SIG_IGN) continue;
-            sigaddset(&taken, number);
-            any = true;
-        }
-        if (!any) return;
-        // Blocked here before SDL makes its threads, which inherit the mask,
-        // so only the thread below receives them. A handler could not wake
-        // SDL's wait (nothing SDL offers is safe in a handler); this thread
-        // can, and the wait then sleeps without a timeout of its own.
-        pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-        std::thread([taken] {
-            for (;;) {
-                int number = 0;
-                if (sigwait(&taken, &number) != 0) continue;
-                gSignal = number;
-                const std::lock_guard<std::mutex> lock(gWakeMutex);
-                if (gWakeSdl) {
-                    SDL_Event wake{};
-                    wake.type = SDL_USEREVENT;
-                    SDL_PushEvent(&wake);
-                }
-            }
-        }).detach();
-    });
-}
-
-void wakeOnSignal(bool on) {
-    const std::lock_guard<std::mutex> lock(gWakeMutex);
-    gWakeSdl = on;
-}
-
-int pendingSignal() { return gSignal; }
 
 SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.fullScreen) {
     start_ = std::chrono::steady_clock::now();
@@ -149,7 +66,7 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
 }
 
 SdlBackend::~SdlBackend() {
-    closeAudio();
+    audio_.close();
     restoreDisplay();
 }
 
@@ -180,7 +97,7 @@ void SdlBackend::present(const Framebuffer& screen) {
         if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     // The picture first: opening the sound device can take a while.
-    if (!audioTried_) openAudio();
+    audio_.open();
 }
 
 void SdlBackend::redrawAll() {
@@ -314,7 +231,7 @@ void SdlBackend::toggleFullScreen() {
 
 void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     // A tune waiting for the device, and no picture that would open it.
-    if (!audioTried_ && !earlyTones_.empty()) openAudio();
+    if (audio_.waiting()) audio_.open();
     for (;;) {
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         SDL_Event event;
@@ -334,95 +251,9 @@ void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wake
     }
 }
 
-void SdlBackend::openAudio() {
-    audioTried_ = true;
-    // A machine without a sound card is fine (tunes play silently), but the
-    // sound libraries SDL tries say so on stderr, line after line.
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = kAudioBufferSamples;
-    want.callback = fillAudio;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts if the device differs, and the
-    // stream stays exactly what the tone generator renders.
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ == 0) {
-        // No sound device: the console keeps the timing, tunes play silently.
-        earlyTones_.clear();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    synth_.emplace(have.freq);
-    synth_->align(now(), 0);
-    // Still paused, so no lock: a tune already due starts now, whole.
-    synth_->add(earlyTones_);
-    earlyTones_.clear();
-    SDL_PauseAudioDevice(audio_, 0);
-}
+void SdlBackend::playTones(std::span<const TonePart> parts) { audio_.play(parts); }
 
-void SdlBackend::fillAudio(void* self, Uint8* stream, int length) {
-    auto& backend = *static_cast<SdlBackend*>(self);
-    ToneSynth& synth = *backend.synth_;
-    if (synth.idle()) {
-        // While silent, tie the stream to the clock afresh: device clock
-        // drift never adds up. The samples after this buffer start at the
-        // time of this call, so a tune added before the next call goes in
-        // there at its exact offset: every tune starts one buffer (plus
-        // the device's own delay) after its time, never at a buffer edge
-        // by chance. And a silent buffer costs no rendering.
-        synth.align(backend.now(), synth.position());
-        std::memset(stream, 0, static_cast<std::size_t>(length));
-        return;
-    }
-    synth.render(std::span<float>(reinterpret_cast<float*>(stream),
-                                  static_cast<std::size_t>(length) / sizeof(float)));
-}
-
-void SdlBackend::playTones(std::span<const TonePart> parts) {
-    if (!audioTried_) {
-        // Not before the first picture: opening the device can take a while.
-        earlyTones_.insert(earlyTones_.end(), parts.begin(), parts.end());
-        return;
-    }
-    if (audio_ == 0) return;
-    SDL_LockAudioDevice(audio_);
-    synth_->add(parts);
-    SDL_UnlockAudioDevice(audio_);
-}
-
-void SdlBackend::silence() {
-    earlyTones_.clear();
-    if (audio_ == 0) return;
-    SDL_LockAudioDevice(audio_);
-    synth_->cut();
-    SDL_UnlockAudioDevice(audio_);
-}
-
-void SdlBackend::closeAudio() {
-    if (audio_ == 0) return;
-    silence();
-    // Give a fading tone its few milliseconds and the device time to play
-    // them, so the end does not click.
-    bool fading = false;
-    for (int i = 0; i < 50; ++i) {
-        SDL_LockAudioDevice(audio_);
-        const bool idle = synth_->idle();
-        SDL_UnlockAudioDevice(audio_);
-        if (idle) break;
-        fading = true;
-        SDL_Delay(1);
-    }
-    if (fading) SDL_Delay(2 * 1000 * kAudioBufferSamples / kAudioRate + 1);
-    SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
-    synth_.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+void SdlBackend::silence() { audio_.silence(); }
 
 void SdlBackend::restoreDisplay() {
     if (window_ == nullptr) return;

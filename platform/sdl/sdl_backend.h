@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The console's backend on SDL2: a window drawn straight into its surface,
-// keys, the monotonic clock and tones through an SDL audio device.
+// its events and keys, the monotonic clock; tones go to the sound device.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -8,14 +8,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/key_input.h"
-#include "platform/tone_synth.h"
 
 namespace vexa {
 
@@ -46,12 +45,7 @@ public:
     void restoreDisplay() override;
     RandomSource& random() override { return random_; }
 
-    // Lets a sounding tone fade, then closes the sound device.
-    void closeAudio();
-
 private:
-    void openAudio();
-    static void fillAudio(void* self, Uint8* stream, int length);
     void handle(const SDL_Event& event);
     // Alt+Enter: between desktop full screen and the window, the game untouched.
     void toggleFullScreen();
@@ -79,22 +73,7 @@ private:
     PitCycles timeOfDayOrigin_ = 0;
     int refreshHz_ = 60;
 
-    SDL_AudioDeviceID audio_ = 0;
-    bool audioTried_ = false;
-    std::optional<ToneSynth> synth_;
-    // A tune that came before the first picture: it waits for the device,
-    // which opens after that picture is shown.
-    std::vector<TonePart> earlyTones_;
+    AudioDevice audio_{*this};
 };
-
-// Takes SIGINT and SIGTERM (unless they were ignored at start) away from
-// every thread but one that only notes them and wakes the wait, so the wait
-// ends the program cleanly. Call before SDL starts any thread.
-void installSignalHandlers();
-// Whether a noted signal also wakes SDL's event wait; on only while SDL's
-// events run.
-void wakeOnSignal(bool on);
-// The signal that arrived, or 0.
-int pendingSignal();
 
 }  // namespace vexa

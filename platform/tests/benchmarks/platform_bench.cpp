@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/music.h"
-#include "platform/tone_synth.h"
+#include "platform/sdl/tone_synth.h"
 
 using namespace vexa;
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "pit_time.h"
-#include "tone.h"
+#include "platform/pit_time.h"
+#include "platform/tone.h"
 
 namespace vexa {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The square-wave tone generator: a sum of odd harmonics, short fades at the
 // joins, part boundaries rounded from exact times.
-#include "platform/tone_synth.h"
+#include "platform/sdl/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the tone generator: pitch, sample-exact part boundaries over a
 // tune, level, silence, fades at the joins, phase and cutting.
-#include "platform/tone_synth.h"
+#include "platform/sdl/tone_synth.h"
 
 #include <gtest/gtest.h>
 
