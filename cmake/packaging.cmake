@@ -97,11 +97,9 @@ include(CPack)
 
 # The README's board picture, from a scripted game on the headless backend:
 # `cmake --build <build> --target board-screenshot` rewrites docs/board.png.
-if(TARGET vexa_game AND TARGET vexa_headless)
-  add_executable(vexa_board_screenshot ${CMAKE_SOURCE_DIR}/tools/board_screenshot.cpp)
-  target_link_libraries(vexa_board_screenshot PRIVATE vexa_game vexa_headless)
-  add_custom_target(board-screenshot
-    COMMAND vexa_board_screenshot ${CMAKE_SOURCE_DIR}/docs/board.png
-    COMMENT "Playing a scripted game for docs/board.png"
-    VERBATIM)
-endif()
+add_executable(vexa_board_screenshot ${CMAKE_SOURCE_DIR}/tools/board_screenshot.cpp)
+target_link_libraries(vexa_board_screenshot PRIVATE vexa_game vexa_headless)
+add_custom_target(board-screenshot
+  COMMAND vexa_board_screenshot ${CMAKE_SOURCE_DIR}/docs/board.png
+  COMMENT "Playing a scripted game for docs/board.png"
+  VERBATIM)
