@@ -5,80 +5,102 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace vexa {
 namespace {
 
-CommandLine parse(std::vector<const char*> args) {
+CommandLine parseArgs(std::vector<const char*> args) {
     args.insert(args.begin(), "vexa");
     return parseCommandLine(static_cast<int>(args.size()), args.data());
 }
 
-TEST(CommandLineTest, EachArgumentListGivesItsModeWindowAndStatus) {
-    struct Case {
-        std::vector<const char*> args;
-        LaunchMode mode;
-        bool window;
-        int status;
-    };
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+struct Case {
+    std::vector<const char*> args;
+    LaunchMode mode;
+    bool window;
+    int exitStatus;
+    // For an error: the one line before the usage.
+    const char* errorLine;
+};
+
+TEST(CommandLine, EachArgumentListGivesItsLaunch) {
     const Case cases[] = {
-        {{}, LaunchMode::kPlay, false, 0},
-        {{"--window"}, LaunchMode::kPlay, true, 0},
-        {{"--window", "--window"}, LaunchMode::kPlay, true, 0},
-        {{"--help"}, LaunchMode::kHelp, false, 0},
-        {{"-h"}, LaunchMode::kHelp, false, 0},
-        {{"--version"}, LaunchMode::kVersion, false, 0},
-        // The first of help and version wins; nothing after it is read.
-        {{"--version", "--help"}, LaunchMode::kVersion, false, 0},
-        {{"--help", "--bogus"}, LaunchMode::kHelp, false, 0},
-        {{"--bogus", "--help"}, LaunchMode::kError, false, 2},
-        {{"--window", "--bogus"}, LaunchMode::kError, true, 2},
-        {{"-window"}, LaunchMode::kError, false, 2},
-        {{"--Window"}, LaunchMode::kError, false, 2},
-        {{"--"}, LaunchMode::kError, false, 2},
-        {{"game"}, LaunchMode::kError, false, 2},
-        {{""}, LaunchMode::kError, false, 2},
+        {{}, LaunchMode::kPlay, false, 0, nullptr},
+        {{"--window"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--window", "--window"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--help"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"-h"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"--version"}, LaunchMode::kVersion, false, 0, nullptr},
+        {{"--window", "--help"}, LaunchMode::kHelp, true, 0, nullptr},
+        // Read left to right: what comes first decides, nothing after help
+        // or version is read.
+        {{"--help", "--bogus"}, LaunchMode::kHelp, false, 0, nullptr},
+        {{"--version", "--help"}, LaunchMode::kVersion, false, 0, nullptr},
+        {{"--bogus", "--help"}, LaunchMode::kError, false, 2, "vexa: unknown option '--bogus'\n"},
+        {{"--bogus"}, LaunchMode::kError, false, 2, "vexa: unknown option '--bogus'\n"},
+        {{"-x"}, LaunchMode::kError, false, 2, "vexa: unknown option '-x'\n"},
+        {{"--window", "-x"}, LaunchMode::kError, true, 2, "vexa: unknown option '-x'\n"},
+        {{"--window", "--bogus"}, LaunchMode::kError, true, 2, "vexa: unknown option '--bogus'\n"},
+        // Options match exactly: no other case, no values, no abbreviations,
+        // no single dash for a long option.
+        {{"--Window"}, LaunchMode::kError, false, 2, "vexa: unknown option '--Window'\n"},
+        {{"--window=yes"}, LaunchMode::kError, false, 2, "vexa: unknown option '--window=yes'\n"},
+        {{"--win"}, LaunchMode::kError, false, 2, "vexa: unknown option '--win'\n"},
+        {{"-window"}, LaunchMode::kError, false, 2, "vexa: unknown option '-window'\n"},
+        {{"-"}, LaunchMode::kError, false, 2, "vexa: unknown option '-'\n"},
+        {{"--"}, LaunchMode::kError, false, 2, "vexa: unknown option '--'\n"},
+        {{"game.sav"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'game.sav'\n"},
+        {{"game"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'game'\n"},
+        {{"extra"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'extra'\n"},
+        {{""}, LaunchMode::kError, false, 2, "vexa: unexpected argument ''\n"},
     };
     for (const Case& c : cases) {
-        std::string what;
-        for (const char* arg : c.args) what += std::string("'") + arg + "' ";
-        const CommandLine line = parse(c.args);
-        EXPECT_EQ(line.mode, c.mode) << what;
-        EXPECT_EQ(line.window, c.window) << what;
-        EXPECT_EQ(line.exitStatus, c.status) << what;
-        if (c.mode == LaunchMode::kPlay) {
-            EXPECT_EQ(line.message, "") << what;
+        std::string shown;
+        for (const char* a : c.args) shown += std::string{" '"} + a + "'";
+        SCOPED_TRACE("arguments:" + shown);
+        const CommandLine line = parseArgs(c.args);
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.window, c.window);
+        EXPECT_EQ(line.exitStatus, c.exitStatus);
+        switch (c.mode) {
+            case LaunchMode::kPlay: EXPECT_EQ(line.message, ""); break;
+            case LaunchMode::kHelp: EXPECT_EQ(line.message, helpText()); break;
+            case LaunchMode::kVersion: EXPECT_EQ(line.message, versionText()); break;
+            // One line naming the argument, then the usage and nothing else.
+            case LaunchMode::kError: EXPECT_EQ(line.message, c.errorLine + usageText()); break;
         }
     }
 }
 
-TEST(CommandLineTest, AMistakeIsOneLineNamingItThenTheUsage) {
-    struct Case {
-        const char* arg;
-        std::string firstLine;
-    };
-    const Case cases[] = {
-        {"--bogus", "vexa: unknown option '--bogus'"},
-        {"-x", "vexa: unknown option '-x'"},
-        {"extra", "vexa: unexpected argument 'extra'"},
-        {"", "vexa: unexpected argument ''"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = parse({c.arg});
-        EXPECT_EQ(line.message, c.firstLine + "\n" + usageText()) << c.arg;
+TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
+    const std::string help = helpText();
+    EXPECT_EQ(help.rfind(usageText(), 0), 0u);
+    for (const char* word : {"--window", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
+                             "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+    // Fits a plain 80-column terminal.
+    std::istringstream lines{help + usageText() + versionText()};
+    for (std::string row; std::getline(lines, row);) EXPECT_LE(row.size(), 79u) << row;
 }
 
-TEST(CommandLineTest, HelpStartsWithTheUsageAndVersionNamesTheProgram) {
-    EXPECT_EQ(parse({"--help"}).message, helpText());
-    EXPECT_EQ(helpText().rfind(usageText(), 0), 0u);
-    for (const char* option : {"--window", "--help", "--version", "Alt+Enter"}) {
-        EXPECT_NE(helpText().find(option), std::string::npos) << option;
+TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
+    const std::string first = firstLine(versionText());
+    ASSERT_EQ(first.rfind("vexa ", 0), 0u);
+    const std::string version = first.substr(5, first.size() - 6);
+    EXPECT_EQ(version, kProgramVersion);
+    int parts = 0;
+    std::istringstream in{version};
+    for (std::string piece; std::getline(in, piece, '.'); ++parts) {
+        EXPECT_FALSE(piece.empty());
+        EXPECT_EQ(piece.find_first_not_of("0123456789"), std::string::npos) << piece;
     }
-    const std::string version = parse({"--version"}).message;
-    EXPECT_EQ(version, versionText());
-    EXPECT_EQ(version.substr(0, version.find('\n')), "vexa " + std::string(kProgramVersion));
+    EXPECT_EQ(parts, 3);
 }
 
 }  // namespace
