@@ -13,17 +13,6 @@ set(VEXA_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(VEXA_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 file(MAKE_DIRECTORY ${VEXA_DIST_OUT})
 
-# `vexa --version` prints the version kept beside the option parser.
-set(_vexa_cli_header ${CMAKE_SOURCE_DIR}/platform/sdl/command_line.h)
-if(EXISTS ${_vexa_cli_header})
-  file(STRINGS ${_vexa_cli_header} _vexa_cli_version REGEX "kProgramVersion = \"")
-  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _vexa_cli_version "${_vexa_cli_version}")
-  if(NOT _vexa_cli_version STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "kProgramVersion in ${_vexa_cli_header} is '${_vexa_cli_version}', "
-                        "project() says '${PROJECT_VERSION}': make them equal")
-  endif()
-endif()
-
 # The 64 x 64 icon is rendered from the one drawn SVG, so the two never differ.
 set(VEXA_ICON_PNG ${VEXA_DIST_OUT}/vexa-64.png)
 find_program(VEXA_RSVG_CONVERT rsvg-convert)

@@ -8,9 +8,9 @@
 
 namespace vexa {
 
-// Kept equal to project() in CMakeLists.txt; the packaging configure step
-// refuses to run when the two differ.
-inline constexpr std::string_view kProgramVersion = "1.0.0";
+// project() in CMakeLists.txt gives it, as the package's and the manual
+// page's.
+inline constexpr std::string_view kProgramVersion = VEXA_VERSION;
 
 enum class LaunchMode { kPlay, kHelp, kVersion, kError };
 

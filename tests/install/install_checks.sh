@@ -62,6 +62,11 @@ layout() {
 
   [ -x "$prefix/bin/vexa" ] || fail "bin/vexa is not executable"
   file -b "$prefix/bin/vexa" | grep -q '^ELF 64-bit.*pie executable' || fail "bin/vexa: $(file -b "$prefix/bin/vexa")"
+  # The program says the version the package and the manual page carry.
+  local said
+  said=$("$prefix/bin/vexa" --version)
+  said=${said%%$'\n'*}
+  [ "$said" = "vexa $version" ] || fail "bin/vexa --version says '$said', project says $version"
   for data in $(expected_files | grep -v '^bin/'); do
     [ "$(stat -c %a "$prefix/$data")" = 644 ] || fail "$data has mode $(stat -c %a "$prefix/$data")"
   done
