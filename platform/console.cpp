@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/time_of_day.h"
+
 namespace vexa {
 
 namespace {
-
-// Seconds of a clock-tick count, as the clock shows them.
-double tickSeconds(std::int64_t ticks) {
-    return static_cast<double>(ticks * kClockTickCycles) / static_cast<double>(kPitHz);
-}
 
 // Longer waits are taken as this long (decades): keeps the tick maths finite.
 constexpr double kLongestWait = 1e9;
@@ -67,33 +64,27 @@ void Console::waitAnyKey() {
     while (keyboard_.keyDowns == before) waitUntil(kForever, [this, before] { return keyboard_.keyDowns != before; });
 }
 
-double Console::clockSeconds() {
-    const std::int64_t ticks = (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles;
-    return tickSeconds(ticks % kClockTicksPerDay);
-}
+std::int64_t Console::tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }
+
+double Console::clockSeconds() { return inSeconds(timeOfDayAt(tickNow() % kClockTicksPerDay)); }
 
 double Console::secondsSince(double earlierReading) {
-    double elapsed = clockSeconds() - earlierReading;
-    if (elapsed < 0) elapsed += tickSeconds(kClockTicksPerDay);
-    return elapsed;
+    // Readings are whole hundredths: worked out in them, 0.5 s is exactly 50.
+    std::int64_t elapsed = inHundredths(timeOfDayAt(tickNow() % kClockTicksPerDay)) -
+                           std::llround(earlierReading * 100.0);
+    if (elapsed < 0) elapsed += kHundredthsPerDay;
+    return static_cast<double>(elapsed) / 100.0;
 }
 
 void Console::waitSeconds(double seconds) {
-    const PitCycles origin = backend_.timeOfDayOrigin();
-    const std::int64_t startTick = (origin + backend_.now()) / kClockTickCycles;
     if (!(seconds > 0)) {  // also NaN: a busy wait on it would never end, this one must
         presentIfChanged();
         return;
     }
     seconds = std::min(seconds, kLongestWait);
-    // The first tick at which "reading - t0 >= seconds" holds, taken on the
-    // tick count that does not wrap at midnight, so the wait is as long as
-    // the same wait at any other time of day.
-    const std::int64_t base = startTick % kClockTicksPerDay;
-    std::int64_t k = std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(seconds * static_cast<double>(kPitHz) / kClockTickCycles) - 2);
-    while (tickSeconds(base + k) - tickSeconds(base) < seconds) ++k;
-    waitUntil((startTick + k) * kClockTickCycles - origin, {});
+    // Ends where a busy wait on secondsSince would, across midnight too.
+    const PitCycles origin = backend_.timeOfDayOrigin();
+    waitUntil(clockWaitEnd(origin + backend_.now(), seconds) - origin, {});
 }
 
 void Console::waitFrame() {

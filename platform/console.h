@@ -63,6 +63,8 @@ public:
 
 private:
     void presentIfChanged();
+    // Clock ticks since the backend's midnight, not wrapped.
+    std::int64_t tickNow();
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen);
 
     Backend& backend_;

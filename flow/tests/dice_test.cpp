@@ -8,6 +8,7 @@
 #include "flow/tests/board_picture.h"
 #include "flow/tests/screen_text.h"
 #include "flow/tests/test_game.h"
+#include "platform/time_of_day.h"
 #include "screen/board.h"
 
 namespace vexa {
@@ -34,7 +35,10 @@ std::string diceLine(int a, int b) {
 }
 
 TEST(RollDice, EveryFrameShowsBothDiceOneFurtherAndTheLastShownAreTheDice) {
-    for (double start : {43200.0, 86399.6 /* midnight falls inside the roll */}) {
+    // At noon; with midnight inside the roll; from 23:59:59.00, whose second
+    // ends at midnight's 0.00 after 18 clock ticks instead of 19.
+    for (double start : {43200.0, 86399.6, cyclesToSeconds(1573022 * kClockTickCycles + 5000)}) {
+        SCOPED_TRACE(start);
         TestGame game(start);
         game.start();
         game.state.currentPlayer = 1;
@@ -65,9 +69,12 @@ TEST(RollDice, EveryFrameShowsBothDiceOneFurtherAndTheLastShownAreTheDice) {
         }
         EXPECT_EQ(game.state.firstDie, a);
         EXPECT_EQ(game.state.secondDie, b);
-        const double seconds = cyclesToSeconds(game.backend.now() - t0);
-        EXPECT_GE(seconds, 1.0);
-        EXPECT_LT(seconds, 1.1);
+        // It ends at the first refresh on which the clock reads a second on.
+        const PitCycles origin = game.backend.timeOfDayOrigin();
+        const PitCycles secondOn = clockWaitEnd(origin + t0, 1.0) - origin;
+        EXPECT_GE(game.backend.now(), secondOn);
+        EXPECT_LE(game.backend.now() - secondOn, kPitHz / 60 + 1);
+        EXPECT_GT(cyclesToSeconds(game.backend.now() - t0), 0.98);
         EXPECT_EQ(game.console.screen().colour(), 15);
     }
 }

@@ -7,6 +7,7 @@
 #include "flow/tests/board_picture.h"
 #include "flow/tests/screen_text.h"
 #include "flow/tests/test_game.h"
+#include "platform/time_of_day.h"
 #include "rules/final_scoring.h"
 #include "screen/status_panel.h"
 
@@ -72,10 +73,11 @@ TEST(ConfirmStop, SpaceEndsTheProgramWithTheEndTuneAndNoTotals) {
         EXPECT_EQ(watch.times[0], escapeAt);
         const PitCycles exitAt = game.backend.silenceTimes().at(0);
         const std::vector<PitCycles> stepEnds{watch.times[1], watch.times[2]};
+        // Each step ends on the first clock tick that reads half a second on.
+        const PitCycles origin = game.backend.timeOfDayOrigin();
         PitCycles previous = watch.times[0];
         for (PitCycles end : stepEnds) {
-            EXPECT_GE(end - previous, secondsToCycles(0.5));
-            EXPECT_LT(end - previous, secondsToCycles(0.56));
+            EXPECT_EQ(end, clockWaitEnd(origin + previous, 0.5) - origin);
             previous = end;
         }
         // The mark stays beside the square all the while, and when the program ends.
@@ -105,7 +107,8 @@ TEST(ConfirmStop, AKeyPressedBeforeTheFirstStepEndsIsTheAnswer) {
     });
     EXPECT_THROW(chooseAssignment(game.console, game.state), ProgramExit);
     EXPECT_EQ(watch.colours, (std::vector<int>{9}));
-    EXPECT_GE(game.backend.silenceTimes().at(0) - watch.times.at(0), secondsToCycles(0.5));
+    const PitCycles origin = game.backend.timeOfDayOrigin();
+    EXPECT_GE(game.backend.silenceTimes().at(0), clockWaitEnd(origin + watch.times.at(0), 0.5) - origin);
 }
 
 TEST(ConfirmStop, TheDecliningKeyRestoresTheInstructionLineAndActsAsAChoiceKey) {

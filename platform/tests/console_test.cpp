@@ -14,11 +14,11 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/palette.h"
+#include "platform/time_of_day.h"
 
 namespace vexa {
 namespace {
 
-constexpr double kTick = 65536.0 / 1193180.0;
 
 std::int64_t tickOf(HeadlessBackend& b) { return (b.timeOfDayOrigin() + b.now()) / kClockTickCycles; }
 
@@ -145,17 +145,38 @@ TEST(HeadlessWait, EndsAtTheInputThatMakesTheConditionTrueOrAtTheDeadline) {
     EXPECT_EQ(keyboard.queue.size(), 2u);
 }
 
-TEST(Clock, TicksInClockStepsAndStandsStillWithinATick) {
-    HeadlessConsole h(43200.0);
-    // Move to a tick boundary first.
-    h.console.waitSeconds(0.01);
-    const double first = h.console.clockSeconds();
-    EXPECT_NEAR(first, 43200.0, kTick);
-    EXPECT_EQ(first, static_cast<double>(tickOf(h.backend) * 65536) / 1193180.0);
-    h.backend.waitUntil(h.backend.now() + kClockTickCycles - 1, {});
-    EXPECT_EQ(h.console.clockSeconds(), first);
-    h.backend.waitUntil(h.backend.now() + 1, {});
-    EXPECT_NEAR(h.console.clockSeconds() - first, kTick, 1e-9);
+TEST(Clock, ShowsTheTimeOfDayOfItsTickInHundredthsRoundedDown) {
+    // Tick n is n * 65536 / 1193180 s after midnight, cut to hundredths.
+    const struct {
+        std::int64_t tick;
+        TimeOfDay shown;
+        double reading;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, 0.0},
+        {1, {0, 0, 0, 5}, 0.05},          // 5.49 hundredths
+        {2, {0, 0, 0, 10}, 0.10},         // 10.99
+        {3, {0, 0, 0, 16}, 0.16},         // 16.48
+        {18, {0, 0, 0, 98}, 0.98},        // 98.87
+        {19, {0, 0, 1, 4}, 1.04},
+        {65543, {0, 59, 59, 98}, 3599.98},
+        {65544, {1, 0, 0, 3}, 3600.03},
+        {786520, {11, 59, 59, 99}, 43199.99},
+        {786521, {12, 0, 0, 5}, 43200.05},
+        {1092250, {16, 39, 52, 36}, 59992.36},
+        {1573022, {23, 59, 59, 0}, 86399.0},
+        {kClockTicksPerDay - 1, {23, 59, 59, 94}, 86399.94},  // the last tick of the day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        EXPECT_EQ(timeOfDayAt(c.tick), c.shown);
+        EXPECT_EQ(inSeconds(c.shown), c.reading);
+        // The console reads the same anywhere inside the tick.
+        for (const PitCycles phase : {PitCycles{0}, kClockTickCycles / 2, kClockTickCycles - 1}) {
+            HeadlessConsole h(cyclesToSeconds(c.tick * kClockTickCycles + phase));
+            EXPECT_EQ(tickOf(h.backend), c.tick);
+            EXPECT_EQ(h.console.clockSeconds(), c.reading);
+        }
+    }
 }
 
 TEST(Clock, WrapsToZeroAtMidnight) {
@@ -168,41 +189,85 @@ TEST(Clock, WrapsToZeroAtMidnight) {
         reading = h.console.clockSeconds();
     }
     EXPECT_EQ(reading, 0.0);
-    EXPECT_NEAR(previous, static_cast<double>((kClockTicksPerDay - 1) * 65536) / 1193180.0, 1e-9);
+    EXPECT_EQ(previous, 86399.94);
+    EXPECT_EQ(tickOf(h.backend), kClockTicksPerDay);
 }
 
-TEST(Clock, HalfSecondWaitEndsTenTicksAfterTheTickOfItsStart) {
-    for (const double start : {43200.0, 86399.8, 0.0, 86399.99}) {
-        HeadlessConsole h(start);
-        const std::int64_t startTick = tickOf(h.backend);
-        const PitCycles phase = (h.backend.timeOfDayOrigin() + h.backend.now()) % kClockTickCycles;
-        const double t0 = h.console.clockSeconds();
-        h.console.waitSeconds(0.5);
-        EXPECT_EQ(tickOf(h.backend), startTick + 10) << start;
-        EXPECT_EQ(h.backend.now(), 10 * kClockTickCycles - phase) << start;
-        EXPECT_NEAR(h.console.secondsSince(t0), 10 * kTick, 1e-6) << start;
-    }
-}
-
-TEST(Clock, WaitAcrossMidnightLastsAsLongAsAtNoon) {
-    for (const double seconds : {0.5, 1.0, 0.06, 3.0}) {
-        HeadlessConsole noon(43200.0), midnight(86399.9);
-        // Same position inside the clock tick for both.
-        for (auto* h : {&noon, &midnight}) {
-            const PitCycles phase = (h->backend.timeOfDayOrigin() + h->backend.now()) % kClockTickCycles;
-            h->backend.waitUntil(kClockTickCycles - phase + 1000, {});
+// Half a second of readings is 9 ticks (494 ms) or 10 (549 ms), as the
+// start's hundredths fall; a second is 19 ticks, but 18 from 23:59:59.00,
+// whose reading 1.00 s on is midnight's 0.
+TEST(Clock, BlinkStepAndRollLengthsInTicksFromTheirStartingTick) {
+    const struct {
+        std::int64_t tick;
+        std::int64_t halfSecond, second;
+    } cases[] = {
+        {0, 10, 19},        // 0.00: 0.49 after 9 ticks, 0.54 after 10
+        {2, 9, 19},         // 0.10: 0.60 after 9
+        {3, 10, 19},        // 0.16: 0.65 after 9
+        {786520, 9, 19},    // 11:59:59.99: 12:00:00.49 after 9
+        {786521, 10, 19},   // 12:00:00.05: 12:00:00.54 after 9
+        {786522, 9, 19},
+        {1573022, 9, 18},   // 23:59:59.00: midnight reads 1.00 s on
+        {1573031, 9, 19},   // 23:59:59.50 -> 00:00:00.00 after 9
+        {1573032, 9, 19},   // 23:59:59.55 -> 00:00:00.05 after 9
+        {1573033, 10, 19},
+        {kClockTicksPerDay - 1, 10, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        EXPECT_EQ(ticksUntilAdvanced(c.tick, 0.5), c.halfSecond);
+        EXPECT_EQ(ticksUntilAdvanced(c.tick, 1.0), c.second);
+        // The console's wait ends on that tick, from anywhere inside the start's.
+        for (const double seconds : {0.5, 1.0}) {
+            const std::int64_t ticks = seconds == 0.5 ? c.halfSecond : c.second;
+            HeadlessConsole h(cyclesToSeconds(c.tick * kClockTickCycles + 5000));
+            const double t0 = h.console.clockSeconds();
+            h.console.waitSeconds(seconds);
+            EXPECT_EQ(h.backend.timeOfDayOrigin() + h.backend.now(), (c.tick + ticks) * kClockTickCycles);
+            EXPECT_GE(h.console.secondsSince(t0), seconds);
         }
-        const double t0Noon = noon.console.clockSeconds();
-        const double t0Midnight = midnight.console.clockSeconds();
-        const PitCycles fromNoon = noon.backend.now(), fromMidnight = midnight.backend.now();
-        noon.console.waitSeconds(seconds);
-        midnight.console.waitSeconds(seconds);
-        EXPECT_LT(midnight.console.clockSeconds(), t0Midnight) << "the wait did span midnight";
-        EXPECT_EQ(midnight.backend.now() - fromMidnight, noon.backend.now() - fromNoon) << seconds;
-        EXPECT_NEAR(midnight.console.secondsSince(t0Midnight), noon.console.secondsSince(t0Noon), 1e-6);
-        EXPECT_GE(noon.console.secondsSince(t0Noon), seconds);
-        EXPECT_LT(noon.console.secondsSince(t0Noon) - kTick, seconds);  // the first tick that is enough
     }
+}
+
+TEST(Clock, OverAWholeDayFourInTenBlinkStepsAreNineTicksAndEveryRollButOneNineteen) {
+    std::int64_t nine = 0, ten = 0;
+    std::vector<std::int64_t> otherRolls;
+    for (std::int64_t tick = 0; tick < kClockTicksPerDay; ++tick) {
+        const std::int64_t step = ticksUntilAdvanced(tick, 0.5);
+        nine += step == 9;
+        ten += step == 10;
+        if (ticksUntilAdvanced(tick, 1.0) != 19) otherRolls.push_back(tick);
+    }
+    EXPECT_EQ(nine, 681040);  // 43.3 %
+    EXPECT_EQ(ten, kClockTicksPerDay - 681040);
+    EXPECT_EQ(otherRolls, (std::vector<std::int64_t>{1573022}));
+}
+
+// A wait ends exactly where a loop that reads the clock once a tick until
+// secondsSince(t0) >= seconds ends, midnight or not, also for lengths the
+// game does not use.
+TEST(Clock, WaitEndsWhereABusyWaitOnTheClockEnds) {
+    for (const double start : {43200.0, 86399.3, 86399.9, 86399.99, 0.0}) {
+        for (const double seconds : {0.5, 1.0, 0.06, 0.01, 3.0, 0.55}) {
+            SCOPED_TRACE(testing::Message() << start << " s, waiting " << seconds);
+            HeadlessConsole waiting(start), busy(start);
+            const double t0 = waiting.console.clockSeconds();
+            waiting.console.waitSeconds(seconds);
+            while (busy.console.secondsSince(t0) < seconds) {
+                const PitCycles t = busy.backend.timeOfDayOrigin() + busy.backend.now();
+                busy.backend.waitUntil((t / kClockTickCycles + 1) * kClockTickCycles - busy.backend.timeOfDayOrigin(),
+                                       {});
+            }
+            EXPECT_EQ(waiting.backend.now(), busy.backend.now());
+        }
+    }
+    // A wait longer than a day: each midnight adds 24 hours.
+    HeadlessConsole h(43200.0);
+    const std::int64_t from = tickOf(h.backend);
+    h.console.waitSeconds(86400.0 + 0.5);
+    const std::int64_t end = tickOf(h.backend);
+    EXPECT_GE(hundredthsBetween(from, end), 8640050);
+    EXPECT_LT(hundredthsBetween(from, end - 1), 8640050);
 }
 
 TEST(Clock, OneSecondIsNineteenTicksAndZeroOrNaNDoNotWait) {
@@ -288,7 +353,7 @@ TEST(Random, SeededGeneratorIsRepeatableBelowOneAndRoughlyUniform) {
     SeededRandom a, b, c;
     a.seed(43200.0);
     b.seed(43200.0);
-    c.seed(43200.0 + kTick);  // the next clock reading
+    c.seed(43200.05);  // the next clock reading
     EXPECT_EQ(a.next(), b.next());
     EXPECT_NE(a.next(), c.next());
 

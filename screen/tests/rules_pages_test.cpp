@@ -15,12 +15,14 @@
 #include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
+#include "platform/time_of_day.h"
 #include "screen/rules_text.h"
 
 namespace vexa {
 namespace {
 
 constexpr int kCueHz = 1175;  // the D of the page cue "o4l12d"
+// The longest blink step: half a second of readings is 9 or 10 clock ticks.
 constexpr PitCycles kBlinkStep = 10 * kClockTickCycles;
 constexpr PitCycles kGiveUpAt = 60 * kPitHz;
 
@@ -146,10 +148,11 @@ protected:
         return shown ? *shown : kBlack;
     }
 
-    // Where a blink step that starts at t ends: the tenth clock tick after t's.
+    // Where a blink step that starts at t ends: on the first clock tick
+    // that reads half a second on.
     PitCycles stepEnd(PitCycles t) {
         const PitCycles origin = backend.inner.timeOfDayOrigin();
-        return ((origin + t) / kClockTickCycles + 10) * kClockTickCycles - origin;
+        return clockWaitEnd(origin + t, 0.5) - origin;
     }
 
     RecordingBackend backend{12 * 3600.0};
@@ -351,7 +354,9 @@ TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
     PitCycles t = pageShownAt(1);
     int expectedColour = 11;
     int steps = 0;
-    for (; stepEnd(t) <= backend.inner.now(); t = stepEnd(t), ++steps) {
+    std::set<std::int64_t> ticks;  // clock ticks from each step's start to its end
+    const auto tickOf = [this](PitCycles at) { return (backend.inner.timeOfDayOrigin() + at) / kClockTickCycles; };
+    for (; stepEnd(t) <= backend.inner.now(); ticks.insert(tickOf(stepEnd(t)) - tickOf(t)), t = stepEnd(t), ++steps) {
         SCOPED_TRACE("step " + std::to_string(steps));
         const Framebuffer& screen = shownAt(t);
         EXPECT_EQ(textAt(screen, 28, 19, 36), kRulesPrompt);
@@ -361,6 +366,8 @@ TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
         expectedColour = expectedColour == 11 ? 5 : 11;
     }
     EXPECT_GE(steps, 3) << "11, 5, 11 at the least";
+    // Steps of 9 and of 10 ticks, as the hundredths of their starts fall.
+    EXPECT_EQ(ticks, (std::set<std::int64_t>{9, 10}));
     // The run ends on a step boundary, at the first poll after the ESC.
     EXPECT_EQ(backend.inner.now(), t);
 }
@@ -378,12 +385,10 @@ TEST(RulesPages, BlinkStepsEndAcrossMidnight) {
         if (textAt(frame.screen, 28, 19, 36) == kRulesPrompt) steps.push_back(frame.time);
     }
     ASSERT_GE(steps.size(), 5u);
-    // A step ends on the tenth clock tick after its start's: the first
-    // reading at least half a second on, midnight or not.
+    // A step ends on the first reading at least half a second on,
+    // midnight or not.
     const PitCycles origin = b.inner.timeOfDayOrigin();
-    const auto stepEnd = [origin](PitCycles t) {
-        return ((origin + t) / kClockTickCycles + 10) * kClockTickCycles - origin;
-    };
+    const auto stepEnd = [origin](PitCycles t) { return clockWaitEnd(origin + t, 0.5) - origin; };
     for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i], stepEnd(steps[i - 1])) << "step " << i;
     // The ESC is read at the first poll after it.
     EXPECT_EQ(b.inner.now(), stepEnd(steps.back()));
