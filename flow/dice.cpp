@@ -7,6 +7,8 @@
 
 #include "flow/stop.h"
 #include "platform/console.h"
+#include "rules/doubles_rule.h"
+#include "rules/move_resolution.h"
 #include "screen/board.h"
 #include "screen/status_panel.h"
 
@@ -48,31 +50,13 @@ void rollDice(Console& console, GameState& state) {
     console.setColour(15);
 }
 
-void applyDoublesRule(Console& console, GameState& state) {
-    const int p = state.currentPlayer;
-    state.squareDie = state.firstDie;
-    state.lineDie = state.secondDie;
-    if (state.lineDie == state.squareDie) {
-        console.playMusic(p == 1 ? kDoubleCuePlayer1 : kDoubleCuePlayer2);
-        state.extraTurn = 1;
-        ++state.scores(p);
-    } else {
-        console.playMusic(p == 1 ? kPlainCuePlayer1 : kPlainCuePlayer2);
-        state.extraTurn = 0;
-    }
-}
+void assignDice(Console& console, GameState& state) { console.playMusic(applyDoublesRule(state).cue); }
 
 void chooseAssignment(Console& console, GameState& state) {
     const int p = state.currentPlayer;
     for (;;) {
         showDiceLine(console, state.squareDie, state.lineDie);
-        if (p == 1) {
-            state.walkColumn = state.lineDie;
-            state.walkRow = kLineCells;
-        } else {
-            state.walkRow = state.lineDie;
-            state.walkColumn = 1;
-        }
+        startWalk(state);
         const CellPosition mark = markCell(state);
         // Still colour 14 from the dice line: the mark is yellow.
         drawMark(console, mark.square, mark.row, mark.column, p == 1 ? kMarkPlayer1 : kMarkPlayer2);

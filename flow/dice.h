@@ -8,11 +8,6 @@ namespace vexa {
 
 class Console;
 
-inline constexpr const char* kDoubleCuePlayer1 = "p8o3l24cp24c";
-inline constexpr const char* kDoubleCuePlayer2 = "p8o2l24cp24c";
-inline constexpr const char* kPlainCuePlayer1 = "p8o3l32c";
-inline constexpr const char* kPlainCuePlayer2 = "p8o2l32c";
-
 // The mark beside the chosen line: an up arrow under player 1's column, ">"
 // before player 2's row.
 inline constexpr const char* kMarkPlayer1 = "\x18";
@@ -24,9 +19,8 @@ int dieFromUnit(double r);
 // Draws both dice and shows them rolling for one second; the values shown
 // last are the dice of the turn. Leaves colour 15.
 void rollDice(Console& console, GameState& state);
-// First die to the square, second to the line; a double gives an extra turn
-// and a point. Each outcome has its cue.
-void applyDoublesRule(Console& console, GameState& state);
+// The doubles rule (rules/doubles_rule.h) with its cue.
+void assignDice(Console& console, GameState& state);
 // Lets the mover toggle the assignment until he confirms it with his own
 // key; ESC asks whether to stop.
 void chooseAssignment(Console& console, GameState& state);

@@ -3,8 +3,9 @@
 #include "flow/program.h"
 
 #include "flow/dice.h"
+#include "flow/finish.h"
+#include "flow/show_move.h"
 #include "platform/console.h"
-#include "rules/final_scoring.h"
 #include "rules/move_resolution.h"
 #include "screen/board.h"
 #include "screen/rules_pages.h"
@@ -30,7 +31,9 @@ void runGame(Console& console, GameState& state, const MoveObserver& afterMove) 
 }
 
 void startGame(Console& console, GameState& state) {
-    setUpGame(console, state);
+    // Seeded here, after the rules pages, so the time spent reading them varies the game.
+    console.seedRandom(console.clockSeconds());
+    setUpGame(state);
     drawBoard(console);
     showInstructionLine(console);
 }
@@ -45,9 +48,9 @@ bool playTurn(Console& console, GameState& state) {
     }
     refreshStatusPanel(console, state);
     rollDice(console, state);
-    applyDoublesRule(console, state);
+    assignDice(console, state);
     chooseAssignment(console, state);
-    resolveMove(console, state);
+    showMove(console, resolveMove(state));
     return true;
 }
 

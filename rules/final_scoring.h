@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The end of a full game: opponents' savings added, totals shown, program ended.
+// The end of a full game: saving on a line is a toll paid to the opponent.
 #pragma once
 
 #include "rules/game_state.h"
 
 namespace vexa {
 
-class Console;
-
+// Sounds at the end of the program, after the last move or a confirmed stop.
 inline constexpr const char* kEndTune = "l21o3cdefgfedc<bagfgab>c";
 
-// Plays the end tune, adds each player's savings to the opponent's score,
-// shows the totals, waits for a key and ends the program (status 0).
-[[noreturn]] void finishGame(Console& console, GameState& state);
+// Adds each player's savings (every balance in his savings square) to his
+// opponent's score: the totals.
+void applyFinalScoring(GameState& state);
 
 }  // namespace vexa

@@ -2,13 +2,9 @@
 // The initial values of a game.
 #include "rules/game_state.h"
 
-#include "platform/console.h"
-
 namespace vexa {
 
-void setUpGame(Console& console, GameState& state) {
-    // Seeded here, after the rules pages, so the time spent reading them varies the game.
-    console.seedRandom(console.clockSeconds());
+void setUpGame(GameState& state) {
     // Player 2 "moved last", so the first turn's change of player starts with player 1.
     state.currentPlayer = 2;
     state.extraTurn = 0;

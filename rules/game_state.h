@@ -9,8 +9,6 @@
 
 namespace vexa {
 
-class Console;
-
 // Cell values of the play squares; each is also the colour its cell is painted.
 inline constexpr std::int16_t kFree = 0;
 inline constexpr std::int16_t kOccupied = 2;
@@ -128,8 +126,8 @@ constexpr CellPosition savingsCellOf(int player, int square, int line) {
     return {savingsSquareOf(2), line, square};
 }
 
-// Gives the state its initial values and seeds the random numbers from the
-// clock. The board and the line status stay as they are: zero at start.
-void setUpGame(Console& console, GameState& state);
+// Gives the state its initial values. The board and the line status stay as
+// they are: zero at start.
+void setUpGame(GameState& state);
 
 }  // namespace vexa

@@ -2,37 +2,39 @@
 // The walk along a game line, occupying a cell and saving a point.
 #include "rules/move_resolution.h"
 
-#include "platform/console.h"
-#include "rules/line_checks.h"
-#include "screen/board.h"
-
 namespace vexa {
 
-void resolveMove(Console& console, GameState& state) {
+void startWalk(GameState& state) {
+    if (state.currentPlayer == 1) {
+        state.walkColumn = state.lineDie;
+        state.walkRow = kLineCells;
+    } else {
+        state.walkRow = state.lineDie;
+        state.walkColumn = 1;
+    }
+}
+
+MoveOutcome resolveMove(GameState& state) {
     const int p = state.currentPlayer;
     const int s = state.squareDie;
     const int l = state.lineDie;
     // A blocked line has no free cell: walking it with a balance of 6 would
     // pass all six cells and leave the line.
     if (state.lineStatus(p, s, l) == kBlockedLine) {
-        savePoint(console, state);
-        return;
+        return savePoint(state);
     }
     std::int16_t blockedMet = 0;
     for (;;) {
         const std::int16_t value = state.board(s, state.walkRow, state.walkColumn);
         if (value == kFree) {
-            occupyCell(console, state, s, state.walkRow, state.walkColumn);
-            return;
+            return occupyCell(state, s, state.walkRow, state.walkColumn);
         }
         if (value != kOccupied) {
             const CellPosition balanceCell = savingsCellOf(p, s, l);
-            const std::int16_t balance =
-                state.board(balanceCell.square, balanceCell.row, balanceCell.column);
+            const std::int16_t balance = state.board(balanceCell.square, balanceCell.row, balanceCell.column);
             ++blockedMet;
             if (blockedMet > balance) {
-                savePoint(console, state);
-                return;
+                return savePoint(state);
             }
         }
         if (p == 1) {
@@ -43,28 +45,34 @@ void resolveMove(Console& console, GameState& state) {
     }
 }
 
-void occupyCell(Console& console, GameState& state, int square, int row, int column) {
+MoveOutcome occupyCell(GameState& state, int square, int row, int column) {
+    MoveOutcome outcome;
+    outcome.kind = MoveOutcome::Kind::kCellTaken;
+    outcome.cell = {square, row, column};
     state.board(square, row, column) = kOccupied;
-    paintCell(console, state, square, row, column);
-    checkRow(console, state, square, row);
-    checkColumn(console, state, square, column);
-    checkPillar(console, state, row, column);
+    checkRow(state, square, row, outcome.blocked);
+    checkColumn(state, square, column, outcome.blocked);
+    checkPillar(state, row, column, outcome.blocked);
+    for (const BlockedLine& line : outcome.blocked) outcome.points(line.owner) += line.points;
+    return outcome;
 }
 
-void savePoint(Console& console, GameState& state) {
+MoveOutcome savePoint(GameState& state) {
     const int p = state.currentPlayer;
-    console.playMusic(p == 1 ? kSaveCuePlayer1 : kSaveCuePlayer2);
-    const CellPosition cell = savingsCellOf(p, state.squareDie, state.lineDie);
-    std::int16_t& balance = state.board(cell.square, cell.row, cell.column);
+    MoveOutcome outcome;
+    outcome.kind = MoveOutcome::Kind::kSaved;
+    outcome.saveCue = p == 1 ? kSaveCuePlayer1 : kSaveCuePlayer2;
+    outcome.cell = savingsCellOf(p, state.squareDie, state.lineDie);
+    std::int16_t& balance = state.board(outcome.cell.square, outcome.cell.row, outcome.cell.column);
     if (balance < kSavingsCap) {
         ++balance;
     } else {
         ++state.scores(p);
+        ++outcome.points(p);
+        outcome.pointInsteadOfBalance = true;
     }
-    // Printed in the colour the choice left current (white).
-    drawMark(console, cell.square, cell.row, cell.column, kDigitTexts[balance]);
-    // The digit's character cell covers part of the cell's bottom grid line.
-    redrawCellBorder(console, cell.square, cell.row, cell.column);
+    outcome.balance = balance;
+    return outcome;
 }
 
 }  // namespace vexa

@@ -53,12 +53,12 @@ void drawBoard(Console& console) {
     drawBoardLabels(console);
 }
 
-void paintCell(Console& console, const GameState& state, int square, int row, int column) {
+void paintCell(Console& console, int square, int row, int column, std::int16_t value) {
     const SquareGeometry& g = kSquareGeometry[square];
     // The centre of the cell: the fill then stays inside its four grid lines.
     const double x = g.originX + (column - 1) * kCellWidth + 0.5 * kCellWidth;
     const double y = g.originY + (row - 1) * kCellHeight + 0.5 * kCellHeight;
-    console.floodFill(x, y, state.board(square, row, column), g.gridColour);
+    console.floodFill(x, y, value, g.gridColour);
 }
 
 void drawMark(Console& console, int square, int row, int column, std::string_view mark) {
@@ -72,6 +72,12 @@ void redrawCellBorder(Console& console, int square, int row, int column) {
     const double x0 = g.originX + (column - 1) * kCellWidth;
     const double y0 = g.originY + (row - 1) * kCellHeight;
     console.drawBox(x0, y0, x0 + kCellWidth, y0 + kCellHeight, g.gridColour);
+}
+
+void showSavingsBalance(Console& console, const CellPosition& cell, int balance) {
+    drawMark(console, cell.square, cell.row, cell.column, kDigitTexts[static_cast<std::size_t>(balance)]);
+    // The digit's character cell covers part of the cell's bottom grid line.
+    redrawCellBorder(console, cell.square, cell.row, cell.column);
 }
 
 }  // namespace vexa

@@ -44,13 +44,17 @@ inline constexpr std::array<std::string_view, 7> kDigitTexts{"", "1", "2", "3", 
 
 // The eight grids and their labels, once, on a cleared screen.
 void drawBoard(Console& console);
-// Fills a play cell with the colour its board value names.
-void paintCell(Console& console, const GameState& state, int square, int row, int column);
+// Fills a play cell with the colour a board value names (kOccupied green,
+// kBlocked red).
+void paintCell(Console& console, int square, int row, int column, std::int16_t value);
 // Prints a one-character mark at a cell's text position in the current
 // colour. Row 7 is the text row under the grid, column 0 two text columns
 // left of it.
 void drawMark(Console& console, int square, int row, int column, std::string_view mark);
 // Restores the outline of a savings cell that a printed digit cut into.
 void redrawCellBorder(Console& console, int square, int row, int column);
+// A savings cell's balance as its digit, in the colour left current, with
+// the outline the digit cuts into drawn again.
+void showSavingsBalance(Console& console, const CellPosition& cell, int balance);
 
 }  // namespace vexa

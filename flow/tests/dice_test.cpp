@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "flow/dice.h"
 #include "flow/tests/board_picture.h"
 #include "flow/tests/screen_text.h"
 #include "flow/tests/test_game.h"
 #include "platform/time_of_day.h"
+#include "rules/doubles_rule.h"
 #include "screen/board.h"
 
 namespace vexa {
@@ -79,35 +81,25 @@ TEST(RollDice, EveryFrameShowsBothDiceOneFurtherAndTheLastShownAreTheDice) {
     }
 }
 
-TEST(DoublesRule, ADoubleGivesAnExtraTurnAPointAndItsCue) {
-    struct Case {
-        int player, first, second;
-        const char* cue;
-        bool doubled;
-    };
-    const Case cases[] = {
-        {1, 4, 4, kDoubleCuePlayer1, true},
-        {2, 1, 1, kDoubleCuePlayer2, true},
-        {1, 2, 5, kPlainCuePlayer1, false},
-        {2, 6, 3, kPlainCuePlayer2, false},
-    };
-    for (const Case& c : cases) {
+TEST(AssignDice, EachOutcomeOfTheDoublesRuleHasItsCueAndTheChoiceWaitsForIt) {
+    // A double and a plain roll for each player; the rule itself is tested
+    // with the rules.
+    for (const auto& [player, first, second] : {std::tuple{1, 4, 4}, std::tuple{2, 1, 1}, std::tuple{1, 2, 5},
+                                               std::tuple{2, 6, 3}}) {
         TestGame game;
         game.start();
         GameState& s = game.state;
-        s.currentPlayer = static_cast<std::int16_t>(c.player);
-        s.extraTurn = c.doubled ? 0 : 1;  // every roll sets it afresh
-        s.firstDie = static_cast<std::int16_t>(c.first);
-        s.secondDie = static_cast<std::int16_t>(c.second);
+        s.currentPlayer = static_cast<std::int16_t>(player);
+        s.extraTurn = first == second ? 0 : 1;  // every roll sets it afresh
+        s.firstDie = static_cast<std::int16_t>(first);
+        s.secondDie = static_cast<std::int16_t>(second);
+        GameState byTheRule = s;
+        const DoublesOutcome rule = applyDoublesRule(byTheRule);
 
-        applyDoublesRule(game.console, s);
+        assignDice(game.console, s);
 
-        EXPECT_EQ(s.squareDie, c.first);
-        EXPECT_EQ(s.lineDie, c.second);
-        EXPECT_EQ(s.extraTurn, c.doubled ? 1 : 0);
-        EXPECT_EQ(s.scores(c.player), c.doubled ? 1 : 0);
-        EXPECT_EQ(s.scores(otherPlayer(c.player)), 0);
-        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({c.cue}));
+        EXPECT_TRUE(s == byTheRule);
+        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({rule.cue}));
         // The choice starts once only the cue's last note is still to begin.
         PitCycles lastNote = -1;
         for (const TonePart& part : game.backend.tones()) {

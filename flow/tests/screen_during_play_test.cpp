@@ -55,7 +55,7 @@ TEST(ScreenDuringPlay, EveryWaitShowsTheBoardAndThePanelExactlyAsLaidOut) {
     // Column 1 of square 1 holds pieces in rows 2-6, so the first move fills it.
     for (int row = 2; row <= 6; ++row) {
         s.board(1, row, 1) = kOccupied;
-        paintCell(game.console, s, 1, row, 1);
+        paintCell(game.console, 1, row, 1, kOccupied);
     }
     s.movesLeft = 101;  // the first turn shows move 100, the next 99
     s.scores(1) = 99;   // the double and the blocked column make it three digits

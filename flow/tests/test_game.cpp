@@ -6,6 +6,7 @@
 
 #include "flow/dice.h"
 #include "flow/tests/screen_text.h"
+#include "flow/show_move.h"
 #include "rules/move_resolution.h"
 
 namespace vexa::testing {
@@ -36,9 +37,9 @@ void TestGame::rollNext(int first, int second) {
 void TestGame::playMove(int firstDie, int secondDie) {
     state.firstDie = static_cast<std::int16_t>(firstDie);
     state.secondDie = static_cast<std::int16_t>(secondDie);
-    applyDoublesRule(console, state);
+    assignDice(console, state);
     chooseAssignment(console, state);
-    resolveMove(console, state);
+    showMove(console, resolveMove(state));
 }
 
 void TestGame::playBy(std::function<std::string(TestGame&)> decide) {

@@ -35,6 +35,16 @@ struct ConfirmingPlayer {
     std::vector<Panel> panels;
 };
 
+TEST(StartGame, SeedsTheRandomNumbersFromTheClockAtSetUp) {
+    TestGame game(30000.0);
+    game.backend.waitUntil(secondsToCycles(12.5), {});  // time spent on the rules pages
+    const double clockAtSetUp = game.console.clockSeconds();
+    startGame(game.console, game.state);
+    ASSERT_TRUE(game.backend.lastSeed().has_value());
+    EXPECT_DOUBLE_EQ(*game.backend.lastSeed(), clockAtSetUp);
+    EXPECT_EQ(game.state.movesLeft, 217);
+}
+
 TEST(PlayTurn, Player1MovesFirstAtMove216AndThePlayersAlternate) {
     TestGame game;
     game.start();

@@ -2,7 +2,6 @@
 // The game's initial values and where each line's savings balance lives.
 #include <gtest/gtest.h>
 
-#include "flow/tests/test_game.h"
 #include "rules/game_state.h"
 
 namespace vexa {
@@ -28,11 +27,9 @@ TEST(SavingsCell, EachPlayerReadsHisOwnLinesAlongHisOwnDirection) {
 }
 
 TEST(SetUpGame, GivesTheInitialValuesAndLeavesTheTablesAtZero) {
-    testing::TestGame game(30000.0);
-    const double clockAtSetUp = game.console.clockSeconds();
-    setUpGame(game.console, game.state);
+    GameState s{};
+    setUpGame(s);
 
-    const GameState& s = game.state;
     EXPECT_EQ(s.currentPlayer, 2);  // so the first change of player gives player 1
     EXPECT_EQ(s.extraTurn, 0);
     EXPECT_EQ(s.movesLeft, 217);
@@ -41,8 +38,6 @@ TEST(SetUpGame, GivesTheInitialValuesAndLeavesTheTablesAtZero) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.scores(i), 0);
     for (std::int16_t cell : s.board.cells) ASSERT_EQ(cell, 0);
     for (std::int16_t entry : s.lineStatus.entries) ASSERT_EQ(entry, 0);
-    ASSERT_TRUE(game.backend.lastSeed().has_value());
-    EXPECT_DOUBLE_EQ(*game.backend.lastSeed(), clockAtSetUp);
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The walk along a game line: occupying, passing, saving, and the savings digits.
+// The walk along a game line: occupying, passing, saving, and what the move
+// reports it did.
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
 #include "rules/move_resolution.h"
 
 namespace vexa {
 namespace {
-
-using testing::TestGame;
 
 // The i-th cell (0-5) of a player's line in walking order.
 CellPosition walkCell(int player, int square, int line, int i) {
@@ -53,9 +50,8 @@ class WalkTest : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(WalkTest, ResolvesTheMoveAsTheWalkRuleSays) {
     const WalkCase& c = GetParam();
     SCOPED_TRACE(c.name);
-    TestGame game;
-    game.start();
-    GameState& s = game.state;
+    GameState s{};
+    setUpGame(s);
     for (int i = 0; i < 6; ++i) {
         const CellPosition cell = walkCell(c.player, c.square, c.line, i);
         s.board(cell.square, cell.row, cell.column) = c.cells[static_cast<std::size_t>(i)];
@@ -66,11 +62,11 @@ TEST_P(WalkTest, ResolvesTheMoveAsTheWalkRuleSays) {
     s.currentPlayer = static_cast<std::int16_t>(c.player);
     s.squareDie = static_cast<std::int16_t>(c.square);
     s.lineDie = static_cast<std::int16_t>(c.line);
-    s.walkRow = static_cast<std::int16_t>(c.player == 1 ? 6 : c.line);
-    s.walkColumn = static_cast<std::int16_t>(c.player == 1 ? c.line : 1);
+    startWalk(s);
+    EXPECT_EQ(CellPosition(c.square, s.walkRow, s.walkColumn), walkCell(c.player, c.square, c.line, 0));
     const GameState before = s;
 
-    resolveMove(game.console, s);
+    const MoveOutcome outcome = resolveMove(s);
 
     for (int i = 0; i < 6; ++i) {
         const CellPosition cell = walkCell(c.player, c.square, c.line, i);
@@ -81,8 +77,16 @@ TEST_P(WalkTest, ResolvesTheMoveAsTheWalkRuleSays) {
         const CellPosition landed = walkCell(c.player, c.square, c.line, c.landing);
         EXPECT_EQ(s.walkRow, landed.row);
         EXPECT_EQ(s.walkColumn, landed.column);
-        EXPECT_EQ(testing::cellInterior(game.console.screen(), landed.square, landed.row, landed.column),
-                  kOccupied);
+        EXPECT_EQ(outcome.kind, MoveOutcome::Kind::kCellTaken);
+        EXPECT_EQ(outcome.cell, landed);
+        EXPECT_TRUE(outcome.blocked.empty());
+        EXPECT_EQ(outcome.saveCue, nullptr);
+    } else {
+        EXPECT_EQ(outcome.kind, MoveOutcome::Kind::kSaved);
+        EXPECT_EQ(outcome.cell, savings);
+        EXPECT_EQ(outcome.balance, c.balanceAfter);
+        EXPECT_EQ(outcome.pointInsteadOfBalance, c.scoreGain == 1);
+        EXPECT_STREQ(outcome.saveCue, c.player == 1 ? kSaveCuePlayer1 : kSaveCuePlayer2);
     }
     // Exactly the chosen line's balance may change, nothing else in either savings square.
     for (int q = 7; q <= 8; ++q) {
@@ -95,49 +99,23 @@ TEST_P(WalkTest, ResolvesTheMoveAsTheWalkRuleSays) {
     }
     EXPECT_EQ(s.scores(c.player), before.scores(c.player) + c.scoreGain);
     EXPECT_EQ(s.scores(otherPlayer(c.player)), before.scores(otherPlayer(c.player)));
-
-    const auto [textRow, textColumn] = testing::cellTextPosition(savings.square, savings.row, savings.column);
-    if (c.landing < 0) {
-        EXPECT_EQ(testing::textAt(game.console.screen(), textRow, textColumn, 1, 15),
-                  std::string(1, static_cast<char>('0' + c.balanceAfter)));
-        EXPECT_EQ(testing::inkColour(game.console.screen(), textRow, textColumn, 1, 15), 15);
-        EXPECT_TRUE(testing::cellOutlineIntact(game.console.screen(), savings.square, savings.row, savings.column));
-    } else {
-        EXPECT_EQ(testing::textAt(game.console.screen(), textRow, textColumn, 1, 15), " ");
-    }
+    EXPECT_EQ(outcome.points(c.player), c.scoreGain);
+    EXPECT_EQ(outcome.points(otherPlayer(c.player)) + outcome.points(kBank), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, WalkTest, ::testing::ValuesIn(kWalkCases));
 
-TEST(SavePoint, CueSoundsBeforeTheBalanceChangesAndHoldsUntilItsLastNote) {
+TEST(SavePoint, EachPlayerHasHisCueAndHisOwnSavingsCell) {
     for (int player = 1; player <= 2; ++player) {
-        TestGame game;
-        game.start();
-        GameState& s = game.state;
+        GameState s{};
         s.currentPlayer = static_cast<std::int16_t>(player);
         s.squareDie = 3;
         s.lineDie = 5;
-        const std::size_t tonesBefore = game.backend.tones().size();
-
-        savePoint(game.console, s);
-
-        const std::vector<TonePart> cue(game.backend.tones().begin() + static_cast<long>(tonesBefore),
-                                        game.backend.tones().end());
-        EXPECT_EQ(testing::frequenciesOf(cue),
-                  testing::tuneFrequencies({player == 1 ? "o3l16co2ba" : "o2l16co1ba"}));
-        // The picture presented while the cue held shows no digit yet; the
-        // digit came once only the cue's last note was still to begin.
-        const CellPosition cell = savingsCellOf(player, 3, 5);
-        const auto [row, column] = testing::cellTextPosition(cell.square, cell.row, cell.column);
-        EXPECT_EQ(testing::textAt(game.screen(), row, column, 1, 15), " ");
-        EXPECT_EQ(testing::textAt(game.console.screen(), row, column, 1, 15), "1");
-        std::vector<PitCycles> noteStarts;
-        for (const TonePart& part : cue) {
-            if (part.frequency != 0) noteStarts.push_back(part.start);
-        }
-        ASSERT_EQ(noteStarts.size(), 3u);
-        EXPECT_GT(game.backend.now(), noteStarts[1]);
-        EXPECT_LE(game.backend.now(), noteStarts[2]);
+        const MoveOutcome outcome = savePoint(s);
+        EXPECT_STREQ(outcome.saveCue, player == 1 ? "o3l16co2ba" : "o2l16co1ba");
+        EXPECT_EQ(outcome.cell, savingsCellOf(player, 3, 5));
+        EXPECT_EQ(outcome.balance, 1);
+        EXPECT_EQ(s.board(outcome.cell.square, outcome.cell.row, outcome.cell.column), 1);
     }
 }
 

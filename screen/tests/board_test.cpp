@@ -77,7 +77,7 @@ TEST(PaintCell, FillsExactlyTheCellInsideItsWhiteGrid) {
             // Green, then light red over green, then light red again: the
             // last fill finds the cell in its own colour and ends.
             game.state.board(c.square, c.row, c.column) = value;
-            paintCell(game.console, game.state, c.square, c.row, c.column);
+            paintCell(game.console, c.square, c.row, c.column, value);
             EXPECT_EQ(testing::checkBoardPicture(game.console.screen(), game.state), "")
                 << "cell (" << c.square << ", " << c.row << ", " << c.column << ") value " << value;
         }
@@ -101,6 +101,14 @@ TEST(SavingsDigit, CutsTheBottomGridLineUntilTheOutlineIsRedrawn) {
             game.state.board(square, row, column) = 3;
             EXPECT_EQ(testing::checkBoardPicture(game.console.screen(), game.state), "")
                 << "square " << square << " cell (" << row << ", " << column << ")";
+
+            // The balance as a move shows it: the digit and its outline in one.
+            TestGame shown;
+            shown.start();
+            shown.console.setColour(15);
+            showSavingsBalance(shown.console, {square, row, column}, 3);
+            EXPECT_EQ(testing::checkBoardPicture(shown.console.screen(), game.state), "")
+                << "shown: square " << square << " cell (" << row << ", " << column << ")";
         }
     }
 }

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The end of a full game: end tune, final scoring, totals, exit.
+#include "flow/finish.h"
+
+#include "platform/console.h"
+#include "rules/final_scoring.h"
+#include "screen/status_panel.h"
+
+namespace vexa {
+
+void finishGame(Console& console, GameState& state) {
+    console.playMusic(kEndTune);
+    applyFinalScoring(state);
+    showFinalTotals(console, state);
+    console.waitAnyKey();
+    console.exitProgram();
+}
+
+}  // namespace vexa
