@@ -19,7 +19,7 @@ inline constexpr std::string_view kRulesTitle = "               Welkom in VEXA !
 inline constexpr std::string_view kRulesHeader = "                ---------VEXA---------";
 inline constexpr std::string_view kRulesPrompt = "-> Druk een toets (ESC voor VEXA)...";
 inline constexpr std::string_view kRulesWish = "Veel VEXAistisch plezier!";
-inline constexpr std::string_view kRulesCredit = "VEXA - een spel voor twee, met teerlingen (VEXA-project)";
+inline constexpr std::string_view kRulesCredit = "Een bordspel met teerlingen, gemaakt door het VEXA-project";
 
 inline constexpr std::string_view kIntroTune = "l21o3cdefgfedc<bagfgab>c";
 inline constexpr std::string_view kPageCue = "o4l12d";

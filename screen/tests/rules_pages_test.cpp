@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -182,6 +184,82 @@ TEST(RulesText, EveryPageHasItsLinesEachFitsAndUsesOnlyShowableCharacters) {
         EXPECT_EQ(first[k].empty(), k == 7) << "page 1, line " << k + 1;
     }
     EXPECT_LE(kRulesCredit.size(), std::size_t{Framebuffer::kColumns - 17}) << "credit line wraps";
+}
+
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = line.find_first_not_of(' '); at != std::string_view::npos;
+         at = line.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool startsWithDigit(std::string_view word) {
+    return !word.empty() && std::isdigit(static_cast<unsigned char>(word.front())) != 0;
+}
+
+bool startsLower(std::string_view word) {
+    return !word.empty() && std::islower(static_cast<unsigned char>(word.front())) != 0;
+}
+
+// The words that name a numbered thing: "kolom 3", "speler 1".
+const std::set<std::string_view> kNumberedWords = {"speler", "kolom", "rij", "lijn", "speelvak", "spaarvak"};
+
+// The words at the start of a line that stay together: a numbered word and
+// its number ("lijn 3"), or a number with what ties it to the next one
+// ("1 tot en met 6,", "6 x 6 x 6 = 216,").
+std::size_t leadingUnitLength(std::string_view line) {
+    const auto words = wordsOf(line);
+    if (words.empty()) return 0;
+    std::size_t count = 1;
+    if (kNumberedWords.contains(words[0]) && words.size() > 1 && startsWithDigit(words[1])) {
+        count = 2;
+    } else if (startsWithDigit(words[0])) {
+        const std::set<std::string_view> ties = {"x", "=", "tot", "en", "met"};
+        // Up to the first punctuation mark: "1 en 2: een" keeps "1 en 2:".
+        while (count < words.size() && std::string_view{",;:."}.find(words[count - 1].back()) == std::string_view::npos &&
+               (ties.contains(words[count]) || startsWithDigit(words[count]))) {
+            ++count;
+        }
+    }
+    const std::string_view last = words[count - 1];
+    return static_cast<std::size_t>(last.data() + last.size() - words[0].data());
+}
+
+// The body is set as running text: a line ends early only where a
+// paragraph, a list item or a heading ends, and no number is parted from
+// the word it goes with ("kolom | 3", "216 | zetten").
+TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
+    for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
+        const auto body = kRulesPageBodies[page];
+        for (std::size_t k = 0; k + 1 < body.size(); ++k) {
+            const std::string_view line = body[k];
+            const std::string_view next = body[k + 1];
+            if (line.empty() || next.empty()) continue;
+            SCOPED_TRACE("page " + std::to_string(page + 1) + ", line " + std::to_string(k + 1) + ": " +
+                         std::string{line});
+            const auto before = wordsOf(line);
+            const auto after = wordsOf(next);
+            // A list item ends where the next line is not indented under it;
+            // a colon before a capital ends a heading.
+            const bool inItem = line.starts_with("- ") || line.starts_with("  ");
+            const bool itemEnds = inItem && !next.starts_with("  ");
+            const bool headingEnds = line.ends_with(':') && std::isupper(static_cast<unsigned char>(next.front())) != 0;
+            if (!itemEnds && !headingEnds && !next.starts_with("- ")) {
+                const std::size_t unit = leadingUnitLength(next);
+                EXPECT_GT(line.size() + 1 + unit, kRulesBodyWidth)
+                    << "\"" << next.substr(next.find_first_not_of(' '), unit) << "\" would still fit";
+            }
+            EXPECT_FALSE(kNumberedWords.contains(before.back()) && startsWithDigit(after.front()))
+                << "\"" << before.back() << "\" parted from its number";
+            const bool count = before.back().find_first_not_of("0123456789") == std::string_view::npos &&
+                               !(before.size() > 1 && kNumberedWords.contains(before[before.size() - 2]));
+            EXPECT_FALSE(count && startsLower(after.front())) << before.back() << " parted from " << after.front();
+        }
+    }
 }
 
 // ESC at the end of page k after k - 1 other keys: the run ends there.
