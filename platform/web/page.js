@@ -125,8 +125,7 @@ Module.vexaPage = (function () {
   // A page that cannot run the program (no WebAssembly, a missing file, a
   // fault) says so instead of staying on the loading notice.
   Module.onAbort = function (what) {
-    console.error('VEXA:', what);
-    Module.vexaPage.finished(1, 'het programma is gestopt.');
+    Module.vexaPage.finished(1, String(what || 'abort'));
   };
 
   function stopAt(node, at) {
@@ -256,13 +255,16 @@ Module.vexaPage = (function () {
       });
       restAudioWhenDone();
     },
+    // `error` is the fault's own text (often English, from the runtime): it
+    // goes to the console, the player reads a Dutch notice.
     finished: function (exitStatus, error) {
+      if (error) console.error('VEXA:', error);
       status.phase = 'over';
       status.exitStatus = exitStatus;
       status.waitingForKey = false;
       notice.textContent = '';
       var text = document.createElement('span');
-      text.textContent = error ? 'Er ging iets mis: ' + error : 'Het spel is afgelopen.';
+      text.textContent = error ? 'Er ging iets mis: VEXA is gestopt.' : 'Het spel is afgelopen.';
       var again = document.createElement('button');
       again.type = 'button';
       again.textContent = 'Nieuw spel';

@@ -60,7 +60,7 @@ void drawStartScreen(Framebuffer& screen) {
     screen.drawBox(183, 155, 456, 308, 3);
     printCentred(screen, 12, "VEXA", 11);
     printCentred(screen, 14, "het bordspel met teerlingen", 7);
-    printCentred(screen, 17, "druk een toets of klik", 14);
+    printCentred(screen, 17, "druk op een toets of klik", 14);
     printCentred(screen, 18, "om te beginnen", 14);
 }
 

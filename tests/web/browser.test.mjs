@@ -104,7 +104,7 @@ function pitch(octave, name) {
 test('the start screen asks in Dutch for a key or a click; the picture sits centred at a whole scale with crisp pixels', async () => {
   const page = await openGame(browser, server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
-  for (const [row, text] of [[12, 'VEXA'], [17, 'druk een toets of klik'], [18, 'om te beginnen']]) {
+  for (const [row, text] of [[12, 'VEXA'], [17, 'druk op een toets of klik'], [18, 'om te beginnen']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
   }
   const placed = () => page.evaluate(() => {
@@ -330,11 +330,16 @@ test('a page whose program cannot load says so instead of staying on the loading
   const brokenServer = await serveStatic(broken);
   try {
     const page = await browser.newPage();
+    const logged = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') logged.push(message.text());
+    });
     await page.goto(gameUrl(brokenServer));
     await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
+    // The player reads Dutch only; the runtime's own words go to the console.
     const notice = await page.evaluate(() => document.getElementById('notice').innerText);
-    assert.match(notice, /Er ging iets mis/);
-    assert.match(notice, /Nieuw spel/);
+    assert.match(notice, /^Er ging iets mis: VEXA is gestopt\.\s*Nieuw spel$/);
+    assert.ok(logged.some((text) => /^VEXA: \S/.test(text)), `no detail on the console: ${logged.join(' | ')}`);
     await page.close();
   } finally {
     brokenServer.close();
