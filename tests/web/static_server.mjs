@@ -13,26 +13,48 @@ const kTypes = {
   '.svg': 'image/svg+xml',
 };
 
+// The file a request's path names under `base`, or the status that answers
+// it: 400 for a path that is no path (a bad escape, a NUL), 403 outside `base`.
+function fileFor(base, url) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return { status: 400 };
+  }
+  if (path.includes('\0')) return { status: 400 };
+  const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
+  if (file !== base && !file.startsWith(base + sep)) return { status: 403 };
+  return { file };
+}
+
 // Serves `root` on 127.0.0.1:`port` (0: any free port); resolves to the server.
+// Any page in the browser can send it requests, so none of them may stop it.
 export function serveStatic(root, port = 0) {
   const base = resolve(root);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
-    if (file !== base && !file.startsWith(base + sep)) {
-      response.writeHead(403).end();
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
+    const { file, status } = fileFor(base, request.url);
+    if (!file) {
+      response.writeHead(status).end();
+      return;
+    }
+    let body;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
+      body = await readFile(file);
     } catch {
       response.writeHead(404).end('not found');
+      return;
     }
+    response.writeHead(200, {
+      'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'no-cache',
+    });
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
