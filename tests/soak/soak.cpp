@@ -17,6 +17,7 @@
 #include <queue>
 #include <random>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "flow/program.h"
@@ -673,7 +674,15 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
         total.failures += mine.failures;
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
+    try {
+        for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Too many threads for this machine: the started ones find no game
+        // left and end, then the caller hears why.
+        next = games;
+        for (std::thread& t : pool) t.join();
+        throw;
+    }
     work();
     for (std::thread& t : pool) t.join();
     total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

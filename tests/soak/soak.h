@@ -52,7 +52,8 @@ struct Figures {
 };
 
 // Plays games [0, games) of `runSeed` on `threads` threads; every failure is
-// reported to `out` with the seed and game number that replay it.
+// reported to `out` with the seed and game number that replay it. Throws
+// std::system_error when the threads cannot be started.
 Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out);
 
 void printFigures(const Figures& figures, std::ostream& out);

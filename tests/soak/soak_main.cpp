@@ -1,44 +1,81 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The soak program: many whole games on random keys, then the figures.
 // Usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "platform/quoted.h"
 #include "tests/soak/soak.h"
+
+namespace {
+
+// Each option's whole numbers: more threads than this cannot help and may not
+// start at all.
+struct Option {
+    std::string_view name;
+    std::uint64_t lowest;
+    std::uint64_t highest;
+};
+constexpr std::uint64_t kLongMax = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
+constexpr std::array kOptions{
+    Option{"--games", 1, kLongMax},
+    Option{"--seed", 0, std::numeric_limits<std::uint64_t>::max()},
+    Option{"--game", 0, kLongMax},
+    Option{"--threads", 1, 1024},
+};
+
+// Digits only (no sign, no space), within the option's range.
+std::optional<std::uint64_t> parseNumber(std::string_view text, const Option& option) {
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < option.lowest ||
+        number > option.highest) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     long games = 100000;
     std::uint64_t seed = vexa::soak::chooseSeed();
     long only = -1;
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 1024u));
     const auto usage = [] {
         std::cerr << "usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]\n";
         return 2;
     };
     for (int i = 1; i < argc; i += 2) {
         const std::string_view arg = argv[i];
-        if (arg != "--games" && arg != "--seed" && arg != "--game" && arg != "--threads") {
-            std::cerr << "vexa_soak_run: unknown option " << arg << "\n";
+        const auto option = std::find_if(kOptions.begin(), kOptions.end(), [&](const Option& o) { return o.name == arg; });
+        if (option == kOptions.end()) {
+            std::cerr << "vexa_soak_run: unknown option " << vexa::quotedArgument(arg) << "\n";
             return usage();
         }
-        // Every option takes a whole number.
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        char* end = nullptr;
-        const unsigned long long number = std::strtoull(value, &end, 10);
-        if (*value == '\0' || *value == '-' || *end != '\0') {
-            std::cerr << "vexa_soak_run: " << arg << " needs a whole number, not '" << value << "'\n";
+        const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+        const std::optional<std::uint64_t> number = parseNumber(value, *option);
+        if (!number) {
+            std::cerr << "vexa_soak_run: " << arg << " needs a whole number from " << option->lowest << " to "
+                      << option->highest << ", not " << vexa::quotedArgument(value) << "\n";
             return usage();
         }
         if (arg == "--games") {
-            games = static_cast<long>(number);
+            games = static_cast<long>(*number);
         } else if (arg == "--seed") {
-            seed = number;
+            seed = *number;
         } else if (arg == "--game") {
-            only = static_cast<long>(number);
+            only = static_cast<long>(*number);
         } else {
-            threads = std::max(1, static_cast<int>(number));
+            threads = static_cast<int>(*number);
         }
     }
 
@@ -55,7 +92,13 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const vexa::soak::Figures figures = vexa::soak::runSoak(seed, games, threads, std::cout);
+    vexa::soak::Figures figures;
+    try {
+        figures = vexa::soak::runSoak(seed, games, threads, std::cout);
+    } catch (const std::system_error& error) {
+        std::cerr << "vexa_soak_run: cannot start " << threads << " threads: " << error.what() << "\n";
+        return 1;
+    }
     std::cout << "soak: " << threads << " threads" << std::endl;
     vexa::soak::printFigures(figures, std::cout);
     return figures.failures == 0 ? 0 : 1;
