@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/quoted.h"
+
 namespace vexa {
 
 // project() in CMakeLists.txt gives it, as the package's and the manual
@@ -58,21 +60,27 @@ inline std::string versionText() {
 }
 
 // Reads the arguments left to right. --help and --version end the reading
-// where they stand, like the first argument that is not an option we know.
+// where they stand, like the first argument that is not an option we know;
+// after "--" every argument is an operand, and the program takes none.
 inline CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
-        if (arg == "--window") {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--window") {
             result.window = true;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (options && (arg == "--help" || arg == "-h")) {
             return {LaunchMode::kHelp, result.window, helpText(), 0};
-        } else if (arg == "--version") {
+        } else if (options && arg == "--version") {
             return {LaunchMode::kVersion, result.window, versionText(), 0};
         } else {
-            const std::string what = !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";
-            return {LaunchMode::kError, result.window,
-                    "vexa: " + what + " '" + std::string{arg} + "'\n" + usageText(), 2};
+            // Echoed escaped: the argument cannot recolour the terminal or split the line.
+            const std::string what =
+                options && !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";
+            return {LaunchMode::kError, result.window, "vexa: " + what + " " + quotedArgument(arg) + "\n" + usageText(),
+                    2};
         }
     }
     return result;

@@ -5,12 +5,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/quoted.h"
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/signals.h"
@@ -33,9 +36,21 @@ bool invisibleDriver() {
     return invisible && !environmentSet("SDL_VIDEODRIVER");
 }
 
-int noDisplay() {
-    std::fputs("vexa: no display found (DISPLAY is not set or the X server cannot be reached)\n",
-               stderr);
+// One line that says why: the settings that chose the display, and what SDL
+// reported (an unreachable server, a driver it does not know, too few file
+// descriptors or too little memory all look alike otherwise).
+int noDisplay(const char* reason) {
+    std::string line = "vexa: no display (";
+    bool any = false;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (!environmentSet(name)) continue;
+        line += std::string(any ? ", " : "") + name + "=" + quotedArgument(std::getenv(name));
+        any = true;
+    }
+    line += any ? ")" : "DISPLAY is not set)";
+    if (reason != nullptr) line += std::string(": SDL reports ") + quotedArgument(reason);
+    line += "\n";
+    std::fputs(line.c_str(), stderr);
     return 1;
 }
 
@@ -47,8 +62,14 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     switch (line.mode) {
         case LaunchMode::kHelp:
         case LaunchMode::kVersion:
-            std::fputs(line.message.c_str(), stdout);
-            return std::fflush(stdout) == 0 ? line.exitStatus : 1;
+            // A full disk or a closed stdout: say so rather than end as if shown.
+            if (std::fputs(line.message.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+                const int error = errno;
+                std::fprintf(stderr, "vexa: cannot write the %s: %s\n",
+                             line.mode == LaunchMode::kHelp ? "help" : "version", std::strerror(error));
+                return 1;
+            }
+            return line.exitStatus;
         case LaunchMode::kError:
             std::fputs(line.message.c_str(), stderr);
             return line.exitStatus;
@@ -61,7 +82,7 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     installSignalHandlers();
     if (!environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") &&
         !environmentSet("SDL_VIDEODRIVER")) {
-        return noDisplay();
+        return noDisplay(nullptr);
     }
     // Our own signal thread: a signal ends the program from its wait.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -74,12 +95,15 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     // Stay on screen when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string reason = SDL_GetError();
         SDL_Quit();
-        return noDisplay();
+        return noDisplay(reason.c_str());
     }
     if (invisibleDriver()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string reason = std::string("no driver but the invisible ") + (driver != nullptr ? driver : "none");
         SDL_Quit();
-        return noDisplay();
+        return noDisplay(reason.c_str());
     }
     wakeOnSignal(true);
     // A signal during the start: no window for it.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/quoted.h"
+
 namespace vexa {
 namespace {
 
@@ -53,15 +55,25 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
         {{"--win"}, LaunchMode::kError, false, 2, "vexa: unknown option '--win'\n"},
         {{"-window"}, LaunchMode::kError, false, 2, "vexa: unknown option '-window'\n"},
         {{"-"}, LaunchMode::kError, false, 2, "vexa: unknown option '-'\n"},
-        {{"--"}, LaunchMode::kError, false, 2, "vexa: unknown option '--'\n"},
         {{"game.sav"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'game.sav'\n"},
         {{"game"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'game'\n"},
         {{"extra"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'extra'\n"},
         {{""}, LaunchMode::kError, false, 2, "vexa: unexpected argument ''\n"},
+        // "--" ends the options; the program takes no operands.
+        {{"--"}, LaunchMode::kPlay, false, 0, nullptr},
+        {{"--window", "--"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--", "--window"}, LaunchMode::kError, false, 2, "vexa: unexpected argument '--window'\n"},
+        {{"--", "--help"}, LaunchMode::kError, false, 2, "vexa: unexpected argument '--help'\n"},
+        {{"--", "--"}, LaunchMode::kError, false, 2, "vexa: unexpected argument '--'\n"},
+        {{"--", "-x"}, LaunchMode::kError, false, 2, "vexa: unexpected argument '-x'\n"},
+        // An echoed argument can neither recolour the terminal nor split the line.
+        {{"\x1b[31mred"}, LaunchMode::kError, false, 2, "vexa: unexpected argument '\\x1b[31mred'\n"},
+        {{"--\x1b]0;title\x07"}, LaunchMode::kError, false, 2, "vexa: unknown option '--\\x1b]0;title\\x07'\n"},
+        {{"two\nlines"}, LaunchMode::kError, false, 2, "vexa: unexpected argument 'two\\nlines'\n"},
     };
     for (const Case& c : cases) {
         std::string shown;
-        for (const char* a : c.args) shown += std::string{" '"} + a + "'";
+        for (const char* a : c.args) shown += " " + quotedArgument(a);
         SCOPED_TRACE("arguments:" + shown);
         const CommandLine line = parseArgs(c.args);
         EXPECT_EQ(line.mode, c.mode);

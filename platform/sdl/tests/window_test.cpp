@@ -379,19 +379,40 @@ TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
     }
 }
 
-TEST(NoDisplayTest, PrintsOneLineAndExitsWithStatusOne) {
+TEST(NoDisplayTest, PrintsOneLineSayingWhatFailedAndExitsWithStatusOne) {
+    // A working display, for the cases where something else fails.
+    std::string error;
+    const auto server = xtest::XServer::start(kScreenW, kScreenH, &error);
+    ASSERT_TRUE(server) << error;
+    const std::string noServer = ":" + std::to_string(60000 + getpid() % 5000);
+    const std::string noWayland = "vexa-none-" + std::to_string(getpid());
     struct Case {
         const char* what;
         std::vector<std::string> environment;
+        // The line up to SDL's report, and a part of that report.
+        std::string settings;
+        std::string report;
     };
     const Case cases[] = {
-        {"DISPLAY not set", {}},
+        {"DISPLAY not set", {}, "vexa: no display (DISPLAY is not set)", ""},
         // A display number nobody serves.
-        {"no X server", {"DISPLAY=:" + std::to_string(60000 + getpid() % 5000)}},
+        {"no X server", {"DISPLAY=" + noServer}, "vexa: no display (DISPLAY='" + noServer + "')", "x11"},
         // Nothing that SDL can reach, so it would fall back to its
         // invisible offscreen driver.
-        {"no Wayland server", {"WAYLAND_DISPLAY=vexa-none-" + std::to_string(getpid()),
-                               "XDG_RUNTIME_DIR=/tmp"}},
+        {"no Wayland server",
+         {"WAYLAND_DISPLAY=" + noWayland, "XDG_RUNTIME_DIR=/tmp"},
+         "vexa: no display (WAYLAND_DISPLAY='" + noWayland + "')",
+         "invisible"},
+        // The display works; the driver asked for does not exist.
+        {"unknown video driver",
+         {server->displayVariable(), "SDL_VIDEODRIVER=bogus"},
+         "vexa: no display (DISPLAY='" + server->display() + "', SDL_VIDEODRIVER='bogus')",
+         "bogus"},
+        // A setting echoed in the line cannot recolour the terminal.
+        {"display name with an ESC sequence",
+         {"DISPLAY=\x1b[31m" + noServer},
+         "vexa: no display (DISPLAY='\\x1b[31m" + noServer + "')",
+         "x11"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> env = xtest::sanitizerEnvironment();
@@ -399,9 +420,17 @@ TEST(NoDisplayTest, PrintsOneLineAndExitsWithStatusOne) {
         xtest::Process probe({VEXA_SDL_PROBE, "show"}, env,
                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         EXPECT_EQ(probe.wait(kStepBound), 1) << c.what;
-        EXPECT_EQ(probe.errorOutput(),
-                  "vexa: no display found (DISPLAY is not set or the X server cannot be reached)\n")
-            << c.what;
+        const std::string line = probe.errorOutput();
+        if (c.report.empty()) {
+            EXPECT_EQ(line, c.settings + "\n") << c.what;
+        } else {
+            // SDL's own words follow, quoted, on the same line.
+            const std::string reported = c.settings + ": SDL reports '";
+            EXPECT_EQ(line.substr(0, reported.size()), reported) << c.what << ": " << line;
+            EXPECT_NE(line.find(c.report, reported.size()), std::string::npos) << c.what << ": " << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << c.what << ": " << line;
+        }
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << c.what;
         EXPECT_TRUE(probe.lines().empty());
     }
 }
@@ -617,6 +646,8 @@ TEST(CommandLineProgramTest, HelpVersionAndMistakesPrintAndExitWithTheirStatus) 
         {{"--fullscreen"}, 2, "", "vexa: unknown option '--fullscreen'\n" + usageText()},
         {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
         {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
+        {{"--", "--help"}, 2, "", "vexa: unexpected argument '--help'\n" + usageText()},
+        {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: unexpected argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{VEXA_PROGRAM};
@@ -625,6 +656,26 @@ TEST(CommandLineProgramTest, HelpVersionAndMistakesPrintAndExitWithTheirStatus) 
         EXPECT_EQ(program.wait(kStepBound), c.status) << c.args.front();
         EXPECT_EQ(allOutput(program), c.out) << c.args.front();
         EXPECT_EQ(program.errorOutput(), c.err) << c.args.front();
+    }
+}
+
+// Help or version that cannot be written says so on stderr, with status 1.
+TEST(CommandLineProgramTest, AFailedWriteOfHelpOrVersionIsReported) {
+    const struct {
+        const char* option;
+        const char* redirect;
+        std::string err;
+    } cases[] = {
+        {"--help", ">/dev/full", "vexa: cannot write the help: No space left on device\n"},
+        {"--version", ">/dev/full", "vexa: cannot write the version: No space left on device\n"},
+        {"--help", ">&-", "vexa: cannot write the help: Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string("exec \"$0\" ") + c.option + " " + c.redirect;
+        xtest::Process program({"/bin/sh", "-c", command, VEXA_PROGRAM}, xtest::sanitizerEnvironment(),
+                               {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(program.wait(kStepBound), 1) << c.option << " " << c.redirect;
+        EXPECT_EQ(program.errorOutput(), c.err) << c.option << " " << c.redirect;
     }
 }
 
