@@ -4,24 +4,14 @@
 
 #include "platform/console.h"
 #include "rules/final_scoring.h"
+#include "screen/blink.h"
 #include "screen/status_panel.h"
 
 namespace vexa {
 
 std::string confirmStop(Console& console) {
     console.playMusic(kStopCue);
-    int blinkColour = 9;
-    std::string key;
-    while (key.empty()) {
-        console.setColour(blinkColour);
-        console.locate(28, 1);
-        console.printText(kStopQuestion, true);
-        // Keys are looked at only between blink steps, so the question
-        // always stands for at least half a second.
-        console.waitSeconds(0.5);
-        blinkColour = blinkColour == 9 ? 7 : 9;
-        key = console.pollKey();
-    }
+    const std::string key = blinkUntilKey(console, {28, 1, kStopQuestion, 9, 7});
     if (key == " ") {
         console.setColour(15);
         console.playMusic(kEndTune);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "screen/blink.h"
 #include "screen/rules_text.h"
 
 namespace vexa {
@@ -17,7 +18,6 @@ constexpr int kPromptColour = 11;
 constexpr int kPromptDimColour = 5;
 constexpr int kCreditColour = 14;
 constexpr int kFinalColour = 15;
-constexpr double kBlinkStepSeconds = 0.5;
 
 void printBody(Console& console, std::span<const std::string_view> lines) {
     for (std::string_view line : lines) {
@@ -35,18 +35,7 @@ bool waitForPageKey(Console& console, int& pageNumber) {
     console.printNumber(pageNumber, false);
     console.printText("/6", true);
 
-    int blinkColour = kPromptColour;
-    std::string key;
-    // Keys are read only between blink steps, so a page stays up for at
-    // least one step and an early press waits in the queue until then.
-    while (key.empty()) {
-        console.setColour(blinkColour);
-        console.locate(28, 19);
-        console.printText(kRulesPrompt, true);
-        console.waitSeconds(kBlinkStepSeconds);
-        blinkColour = blinkColour == kPromptColour ? kPromptDimColour : kPromptColour;
-        key = console.pollKey();
-    }
+    const std::string key = blinkUntilKey(console, {28, 19, kRulesPrompt, kPromptColour, kPromptDimColour});
 
     if (key == "\x1b") {
         console.clearScreen();

@@ -34,6 +34,9 @@ namespace vexa::soak {
 namespace {
 
 constexpr char kEsc = '\x1b';
+// The key queue holds 15 keys, as the rules say; stated here rather than
+// read from the queue this checks.
+constexpr std::size_t kQueuedKeys = 15;
 constexpr int kMoves = 216;
 constexpr double kDaySeconds = 86400.0;
 // Far more virtual time than any game needs: a game past it does not end.
@@ -330,7 +333,7 @@ void SoakBackend::deliverDue() {
         const std::size_t before = keyboard_->queue.size();
         keyboard_->press(press.key);
         const bool taken = keyboard_->queue.size() == before + 1;
-        if (taken != (before < KeyQueue::kCapacity)) {
+        if (taken != (before < kQueuedKeys)) {
             throw SoakFault{"the key queue took a key beyond 15 or refused one below 15"};
         }
         if (taken) {
