@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page half of the browser backend: canvas, key events, sleeping,
-// WebAudio tones, the start gesture and the game-over notice. The C++ half
+// WebAudio tones, the start gesture and the game-over notice (the layout
+// and the touch buttons are in touch.js). The C++ half
 // (web_backend.cpp) calls these through Module.vexaPage.
 
 Module.vexaPage = (function () {
@@ -45,18 +46,13 @@ Module.vexaPage = (function () {
   var tones = (window.vexaTones = []);
   var silences = (window.vexaSilences = []);
 
-  function layout() {
-    var fit = vexaFitPicture(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
-    canvas.style.width = fit.width + 'px';
-    canvas.style.height = fit.height + 'px';
-    canvas.style.left = fit.left + 'px';
-    canvas.style.top = fit.top + 'px';
-  }
-  window.addEventListener('resize', layout);
-  layout();
-
   function wakeUp() {
     if (wake) wake();
+  }
+
+  function queueKey(bytes) {
+    keys.push(bytes);
+    wakeUp();
   }
 
   function begin(code) {
@@ -112,8 +108,7 @@ Module.vexaPage = (function () {
     wakeAudioOnGesture();
     // The start key held down repeats; those repeats are still the start press.
     if (ev.repeat && ev.code === heldStartKey) return;
-    keys.push(key.bytes);
-    wakeUp();
+    queueKey(key.bytes);
   }, true);
   window.addEventListener('keyup', function (ev) {
     if (ev.code === heldStartKey) heldStartKey = null;
@@ -122,6 +117,8 @@ Module.vexaPage = (function () {
     if (status.phase === 'start') begin(null);
     else wakeAudioOnGesture();
   });
+  // A touch lets the page start its sound only as it ends.
+  window.addEventListener('pointerup', wakeAudioOnGesture);
   // A page that cannot run the program (no WebAssembly, a missing file, a
   // fault) says so instead of staying on the loading notice.
   Module.onAbort = function (what) {
@@ -140,6 +137,8 @@ Module.vexaPage = (function () {
   }
 
   return {
+    // Where the touch buttons put their keys: the keyboard's queue.
+    queueKey: queueKey,
     startClock: function () {
       var day = new Date();
       clockStart = performance.now();

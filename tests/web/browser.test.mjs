@@ -3,97 +3,21 @@
 // the rules page against the headless backend's picture, the intro tune as
 // the page plays it, keys into the game, moves on the board, the end of the
 // game, and a page whose program cannot load.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { gameUrl, launchChromium, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
+import { gameUrl, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
+import {
+  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, waitForKeyWait, waitForPage1,
+} from './game_screen.mjs';
 import { serveStatic } from './static_server.mjs';
 
 const dist = process.env.VEXA_WEB_DIST;
-const reference = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8'));
-const kWidth = 640;
-const kHeight = 480;
 
-const decode = (text) => new Uint8Array(Buffer.from(text, 'base64'));
-const page1 = reference.page1.map(decode);
-const freshBoard = decode(reference.board);
-const glyphs = decode(reference.glyphs);
-
-let browser;
-let server;
-
-before(async () => {
-  ({ browser, server } = await launchChromium(dist));
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// Pixels that differ, with the first few for the message.
-function differences(screen, expected, keep = () => true) {
-  let count = 0;
-  const first = [];
-  for (let i = 0; i < kWidth * kHeight; i++) {
-    if (screen[i] === expected[i] || !keep(i, screen[i], expected[i])) continue;
-    if (first.length < 5) first.push(`(${i % kWidth},${Math.floor(i / kWidth)}) ${screen[i]}!=${expected[i]}`);
-    count++;
-  }
-  return { count, first };
-}
-
-// A text row as the console font shows it: each 8 x 16 cell matched to the glyph
-// whose set pixels are the cell's non-black ones.
-function readRow(screen, row) {
-  let text = '';
-  for (let column = 0; column < 80; column++) {
-    const bits = [];
-    for (let y = 0; y < 16; y++) {
-      let byte = 0;
-      for (let x = 0; x < 8; x++) {
-        if (screen[(16 * (row - 1) + y) * kWidth + 8 * column + x] !== 0) byte |= 0x80 >> x;
-      }
-      bits.push(byte);
-    }
-    let found = '?';
-    for (let ch = 32; ch < 127; ch++) {
-      if (bits.every((b, y) => glyphs[ch * 16 + y] === b)) {
-        found = String.fromCharCode(ch);
-        break;
-      }
-    }
-    text += found;
-  }
-  return text;
-}
-
-// The board (text rows 1-19) and the rows from `firstFixedRow` down are as
-// the headless backend drew them; only the yellow choice mark may stand
-// where the reference is black. The status panel and dice line change.
-function boardDifferences(screen, firstFixedRow = 28) {
-  return differences(screen, freshBoard, (i, shown, want) => {
-    const row = Math.floor(i / kWidth / 16) + 1;
-    if (row > 19 && row < firstFixedRow) return false;
-    return !(want === 0 && shown === 14);
-  });
-}
-
-function cellColour(screen, square, row, column) {
-  const g = reference.squares[square - 1];
-  const x = Math.floor(g.originX + (column - 1) * reference.cellWidth + reference.cellWidth / 2);
-  const y = Math.floor(g.originY + (row - 1) * reference.cellHeight + reference.cellHeight / 2);
-  return screen[y * kWidth + x];
-}
-
-function waitForKeyWait(page, after) {
-  return page.waitForFunction((n) => window.vexaState.keyWaits > n, after, { timeout: 30000 });
-}
-
-const keyWaits = (page) => page.evaluate(() => window.vexaState.keyWaits);
+const chromium = chromiumForTests();
 
 // Equal temperament in whole hertz: octave n's A is 440 * 2^(n - 2).
 function pitch(octave, name) {
@@ -102,7 +26,7 @@ function pitch(octave, name) {
 }
 
 test('the start screen asks in Dutch for a key or a click; the picture sits centred at a whole scale with crisp pixels', async () => {
-  const page = await openGame(browser, server, { viewport: { width: 1300, height: 1000 } });
+  const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
   for (const [row, text] of [[12, 'VEXA'], [17, 'druk op een toets of klik'], [18, 'om te beginnen']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
@@ -125,27 +49,12 @@ test('the start screen asks in Dutch for a key or a click; the picture sits cent
 });
 
 test('rules page 1 equals the headless picture, the start key stays out, the tunes sound as scheduled', async () => {
-  const page = await openGame(browser, server, { recordAudio: true });
+  const page = await openGame(chromium.browser, chromium.server, { recordAudio: true });
   await page.keyboard.press('KeyX');
-  let last = { count: -1 };
-  await waitFor(async () => {
-    const screen = await readScreen(page);
-    last = page1.map((p) => differences(screen, p)).sort((a, b) => a.count - b.count)[0];
-    return last.count === 0;
-  }, 20000, () => `page 1 never matched: ${last.count} pixels differ, ${last.first.join(' ')}`);
+  await waitForPage1(page);
 
-  // Had the start key reached the game it would turn the page at the first
-  // poll, half a second into the blinking; it must stay through several,
-  // showing the prompt in both its colours.
-  const stayAtLeast = Date.now() + 1800;
-  const seen = new Set();
-  await waitFor(async () => {
-    const screen = await readScreen(page);
-    const match = page1.findIndex((p) => differences(screen, p).count === 0);
-    assert.ok(match >= 0, 'page 1 left the screen without a key');
-    seen.add(match);
-    return seen.size === 2 && Date.now() >= stayAtLeast;
-  }, 20000, () => `the prompt never blinked: ${seen.size} of its colours seen`);
+  // The start key stays out: page 1 stays through several polls.
+  await assertPage1Stays(page, 1800);
 
   // The tune as the console scheduled it.
   const tones = await page.evaluate(() => window.vexaTones);
@@ -209,89 +118,37 @@ test('rules page 1 equals the headless picture, the start key stays out, the tun
 });
 
 test('a click starts, ESC leads to the board, and turns fill the cells the dice line names', async () => {
-  const page = await openGame(browser, server, { start: 'click' });
+  const page = await openGame(chromium.browser, chromium.server, { start: 'click' });
   await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
   let waits = await keyWaits(page);
   await page.keyboard.press('Escape');
   await waitForKeyWait(page, waits);
 
-  let screen = await readScreen(page);
+  const screen = await readScreen(page);
   const board = boardDifferences(screen);
   assert.equal(board.count, 0, `the board differs from the headless one: ${board.first.join(' ')}`);
 
-  const cells = new Map();  // "square,row,column" -> occupied
-  const occupied = (s, r, c) => cells.get(`${s},${r},${c}`) === true;
-  let player = 1;
-  let toggled = { 1: false, 2: false };
-  const moves = { 1: 0, 2: 0 };
-  for (let turn = 1; turn <= 12 && (moves[1] < 3 || moves[2] < 3); turn++) {
-    screen = await readScreen(page);
-    const panel = [22, 23, 24, 25, 26, 27].map((r) => readRow(screen, r)).join('\n');
-    const shownPlayer = /Speler\s*:\s*(\d)/.exec(panel);
-    assert.ok(shownPlayer, `no player on the panel:\n${panel}`);
-    assert.equal(Number(shownPlayer[1]), player, `turn ${turn}: the panel names the mover`);
-    let dice = /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(screen, 26));
-    assert.ok(dice, `no dice line: ${readRow(screen, 26)}`);
-    let [square, line] = [Number(dice[1]), Number(dice[2])];
-
-    if (square !== line && !toggled[player]) {
-      // Any key other than the mover's own swaps square and line: an
-      // extended key for player 1, a character for player 2.
-      toggled[player] = true;
-      waits = await keyWaits(page);
-      await page.keyboard.press(player === 1 ? 'ArrowLeft' : 'KeyX');
-      await waitForKeyWait(page, waits);
-      screen = await readScreen(page);
-      dice = /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(screen, 26));
-      assert.deepEqual([Number(dice[1]), Number(dice[2])], [line, square], `turn ${turn}: the toggle swaps`);
-      [square, line] = [line, square];
-    }
-
-    // Where the piece lands: player 1 walks column `line` from the bottom
-    // up, player 2 row `line` from the left; occupied cells are passed.
-    const walk = [1, 2, 3, 4, 5, 6].map((k) => (player === 1 ? [7 - k, line] : [line, k]));
-    const [row, column] = walk.find(([r, c]) => !occupied(square, r, c));
-    cells.set(`${square},${row},${column}`, true);
-    const full = [1, 2, 3, 4, 5, 6].every((k) => occupied(square, row, k)) ||
-      [1, 2, 3, 4, 5, 6].every((k) => occupied(square, k, column)) ||
-      [1, 2, 3, 4, 5, 6].every((s) => occupied(s, row, column));
-
-    waits = await keyWaits(page);
-    if (player === 2) {
-      await page.evaluate(() => {
-        window.__focusBefore = document.activeElement;
-      });
-    }
-    await page.keyboard.press(player === 1 ? 'Enter' : 'Tab');
-    if (player === 2) {
-      const focus = await page.evaluate(() => ({
-        same: document.activeElement === window.__focusBefore,
-        prevented: window.__lastKeyDown.key === 'Tab' && window.__lastKeyDown.prevented,
-        scrolled: window.scrollX !== 0 || window.scrollY !== 0,
-      }));
-      assert.deepEqual(focus, { same: true, prevented: true, scrolled: false }, 'Tab stays in the game');
-    }
-    await waitForKeyWait(page, waits);
-    if (full) break;  // a blocked line repaints more than this model knows
-
-    screen = await readScreen(page);
-    for (let s = 1; s <= 6; s++) {
-      for (let r = 1; r <= 6; r++) {
-        for (let c = 1; c <= 6; c++) {
-          const want = occupied(s, r, c) ? 2 : 0;
-          assert.equal(cellColour(screen, s, r, c), want, `turn ${turn}: cell ${s},${r},${c} after ${square}-${line}`);
-        }
-      }
-    }
-    moves[player]++;
-    if (square !== line) player = 3 - player;  // a double gives another turn
-  }
-  assert.ok(moves[1] >= 1 && moves[2] >= 1, `both players moved: ${JSON.stringify(moves)}`);
+  // Any key other than the mover's own swaps square and line: an extended
+  // key for player 1, a character for player 2. Tab stays in the game.
+  await playTurns(page, async (action, player) => {
+    if (action === 'swap') return page.keyboard.press(player === 1 ? 'ArrowLeft' : 'KeyX');
+    if (player === 1) return page.keyboard.press('Enter');
+    await page.evaluate(() => {
+      window.__focusBefore = document.activeElement;
+    });
+    await page.keyboard.press('Tab');
+    const focus = await page.evaluate(() => ({
+      same: document.activeElement === window.__focusBefore,
+      prevented: window.__lastKeyDown.key === 'Tab' && window.__lastKeyDown.prevented,
+      scrolled: window.scrollX !== 0 || window.scrollY !== 0,
+    }));
+    assert.deepEqual(focus, { same: true, prevented: true, scrolled: false }, 'Tab stays in the game');
+  });
   await page.close();
 });
 
 test('stopping ends the game: the notice offers a new game and the last screen stays', async () => {
-  const page = await openGame(browser, server);
+  const page = await openGame(chromium.browser, chromium.server);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
   let waits = await keyWaits(page);
@@ -329,7 +186,7 @@ test('a page whose program cannot load says so instead of staying on the loading
   for (const name of ['index.html', 'vexa.js']) copyFileSync(join(dist, name), join(broken, name));
   const brokenServer = await serveStatic(broken);
   try {
-    const page = await browser.newPage();
+    const page = await chromium.browser.newPage();
     const logged = [];
     page.on('console', (message) => {
       if (message.type() === 'error') logged.push(message.text());

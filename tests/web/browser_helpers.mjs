@@ -78,11 +78,35 @@ function recordAudioOutput() {
   };
 }
 
-// A fresh page on the start screen; `start: 'click'` also clicks it away;
-// `recordAudio` records what the page plays (see recordAudioOutput).
+// Installed in the page before its own script: every audio context the
+// page makes tells its state as it changes, with the number of tone parts
+// the page had scheduled by then, on the console; so the test learns it
+// without running a script in the page (which would count as a gesture of
+// the player's and let the sound start).
+function watchSoundState() {
+  const Context = window.AudioContext;
+  window.AudioContext = function AudioContext(...args) {
+    const context = new Context(...args);
+    const tell = () => console.log(`vexa-test: sound ${context.state} after ${window.vexaTones?.length ?? 0} tones`);
+    context.addEventListener('statechange', tell);
+    tell();
+    return context;
+  };
+}
+
+// A fresh page in a context of its own, on the start screen; `start:
+// 'click'` also clicks it away; `recordAudio` records what the page plays
+// (see recordAudioOutput), `watchSound` has it tell the sound's state (see
+// watchSoundState); `touch` makes it a phone's or tablet's page
+// (touch events, a mobile viewport); `query` goes on the address. Until the
+// start the test runs no script in the page: that would count as a gesture
+// of the player's and let sound start before it.
 export async function openGame(browser, server,
-  { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false } = {}) {
-  const page = await browser.newPage({ viewport });
+  { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false, watchSound = false, touch = false, query = '' } = {}) {
+  const context = await browser.newContext({ viewport, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
+  const page = await context.newPage();
+  // Its context goes with it; after the browser, there is nothing to close.
+  page.on('close', () => context.close().catch(() => {}));
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(() => {
@@ -92,9 +116,20 @@ export async function openGame(browser, server,
     });
   });
   if (recordAudio) await page.addInitScript(recordAudioOutput);
-  await page.goto(gameUrl(server));
-  await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
-  if (recordAudio) await page.waitForFunction(() => window.__audio.ready, null, { timeout: 20000 });
+  if (watchSound) await page.addInitScript(watchSoundState);
+  await page.addInitScript(() => {
+    const ready = setInterval(() => {
+      if (window.vexaState?.phase !== 'start' || (window.__audio && !window.__audio.ready)) return;
+      clearInterval(ready);
+      console.log('vexa-test: on the start screen');
+    }, 50);
+  });
+  const onStartScreen = page.waitForEvent('console', {
+    predicate: (message) => message.text() === 'vexa-test: on the start screen',
+    timeout: 20000,
+  });
+  await page.goto(gameUrl(server) + query);
+  await onStartScreen;
   if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
   if (start === 'click') {
     const box = await page.locator('#screen').boundingBox();

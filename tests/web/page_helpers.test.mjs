@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's pure helpers: key events to PC key codes, and picture fitting.
+// The page's pure helpers: key events to PC key codes, picture fitting, and
+// the touch layout of picture and buttons.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const { vexaTranslateKey, vexaFitPicture } = require('../../platform/web/keys.js');
+const { vexaPlaceTouch, vexaRendering, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
 
@@ -84,4 +86,71 @@ test('the picture is centred at the largest whole scale that fits, in device pix
       assert.ok(Math.abs(fit[name] - want) < 1e-9, `${label} ${name}: ${fit[name]} != ${want}`);
     }
   }
+});
+
+test('touch layout: picture beside or under the buttons, filling a phone, at a whole scale on a tablet', () => {
+  const cases = [
+    // view width, height, dpr -> beside, picture [width, height, left, top], the two groups [left, top, width, height]
+    [740, 360, 1, true, [480, 360, 130, 0], [[0, 0, 130, 360], [610, 0, 130, 360]]],
+    [360, 640, 1, false, [360, 270, 0, 0], [[0, 270, 180, 370], [180, 270, 180, 370]]],
+    [1024, 768, 1, true, [640, 480, 192, 144], [[0, 0, 192, 768], [832, 0, 192, 768]]],
+    // A tablet upright at two device pixels per CSS pixel: 2 x under it.
+    [768, 1024, 2, false, [640, 480, 64, 0], [[0, 480, 384, 544], [384, 480, 384, 544]]],
+    // A phone's whole scale would be two thirds of what fits: it fills, on whole device pixels.
+    [915, 412, 2.625, true, [412 * 4 / 3, 412, 480 / 2.625, 0], [[0, 0, 480 / 2.625, 412], [480 / 2.625 + 412 * 4 / 3, 0, 915 - 480 / 2.625 - 412 * 4 / 3, 412]]],
+    [412, 915, 2.625, false, [412, 309, 0, 0], [[0, 309, 541 / 2.625, 606], [541 / 2.625, 309, 412 - 541 / 2.625, 606]]],
+    // Equal either way: beside in a wide view.
+    [1280, 800, 1, true, [640, 480, 320, 160], [[0, 0, 320, 800], [960, 0, 320, 800]]],
+  ];
+  const near = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) < 1e-9);
+  for (const [vw, vh, dpr, beside, picture, groups] of cases) {
+    const place = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture);
+    const p = place.picture;
+    const label = `${vw}x${vh}@${dpr}`;
+    assert.equal(place.beside, beside, `${label} beside`);
+    assert.ok(near([p.width, p.height, p.left, p.top], picture), `${label} picture ${JSON.stringify(p)}`);
+    place.groups.forEach((g, i) => assert.ok(near([g.left, g.top, g.width, g.height], groups[i]), `${label} group ${i + 1} ${JSON.stringify(g)}`));
+  }
+
+  // Every view from a small phone to a large screen: all on screen, the
+  // buttons clear of the picture with their room, 4:3, offsets on device
+  // pixels, and whole device pixels per picture pixel wherever that gives at
+  // least one CSS pixel per picture pixel.
+  for (const dpr of [1, 1.5, 2, 2.625, 3]) {
+    for (let vw = 320; vw <= 1600; vw += 37) {
+      for (let vh = 320; vh <= 1600; vh += 41) {
+        const { beside, picture: p, groups } = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture);
+        const label = `${vw}x${vh}@${dpr}`;
+        const boxes = [p, ...groups];
+        assert.ok(boxes.every((b) => b.left >= 0 && b.top >= 0 && b.left + b.width <= vw + 1e-9 && b.top + b.height <= vh + 1e-9), `${label} on screen`);
+        assert.ok(Math.abs(p.width * 3 - p.height * 4) < 1e-9 && p.width > 0, `${label} 4:3`);
+        assert.ok(groups.every((g) => (beside ? g.width >= 112 - 1 && g.top === 0 && g.height === vh : g.height >= 168 && g.top === p.height)), `${label} room for the buttons`);
+        assert.ok(groups.every((g) => g.left >= p.left + p.width - 1e-9 || g.left + g.width <= p.left + 1e-9 || g.top >= p.top + p.height - 1e-9), `${label} buttons beside or under`);
+        for (const v of [p.left * dpr, p.top * dpr]) assert.ok(Math.abs(v - Math.round(v)) < 1e-6, `${label} offset on a device pixel`);
+        // Between whole scales only where the whole one below has less.
+        const scale = (p.width * dpr) / 640;
+        if (Math.abs(scale - Math.round(scale)) > 1e-9) {
+          assert.ok(Math.floor(scale) < dpr, `${label} at ${scale} device pixels, not at the whole ${Math.floor(scale)}`);
+        }
+      }
+    }
+  }
+});
+
+test('the picture is crisp from one device pixel per picture pixel up, smooth below', () => {
+  const cases = [
+    // CSS width, dpr -> image-rendering
+    [640, 1, 'pixelated'],
+    [1280, 1, 'pixelated'],
+    [320, 2, 'pixelated'],
+    [412 * 4 / 3, 2.625, 'pixelated'],  // 2.25 device pixels per picture pixel
+    [480, 1, 'auto'],
+    [360, 1.5, 'auto'],
+  ];
+  for (const [width, dpr, rendering] of cases) assert.equal(vexaRendering(width, dpr), rendering, `${width}@${dpr}`);
+});
+
+test('the touch buttons give the keyboard codes for RETURN, TAB, ESC, SPACE and one other key', () => {
+  const codes = Object.fromEntries(VEXA_TOUCH_BUTTONS.map(([, action, , , key]) => [action, vexaTranslateKey(key).bytes]));
+  assert.deepEqual(codes, { stop: [27], swap: [119], confirm1: [13], yes: [32], confirm2: [9] });
 });
