@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/time_of_day.h"
@@ -96,11 +97,36 @@ void Console::seedRandom(double seed) { backend_.random().seed(seed); }
 
 double Console::randomUnit() { return backend_.random().next(); }
 
+// Hands the parts of a tune to the backend in batches from a fixed table,
+// and always before a wait, so what is queued sounds meanwhile.
+class Console::ToBackend final : public MusicOutput {
+public:
+    explicit ToBackend(Console& console) : console_(console) {}
+
+    void take(const TonePart& part) override {
+        batch_[size_++] = part;
+        if (size_ == batch_.size()) flush();
+    }
+    void waitUntil(PitCycles time) override {
+        flush();
+        console_.waitUntil(time, {});
+    }
+    void flush() {
+        if (size_ > 0) console_.backend_.playTones(std::span<const TonePart>(batch_.data(), size_));
+        size_ = 0;
+    }
+
+private:
+    Console& console_;
+    std::array<TonePart, MusicPlayer::kQueueCapacity> batch_;
+    std::size_t size_ = 0;
+};
+
 void Console::playMusic(std::string_view music) {
-    const PitCycles now = backend_.now();
-    const MusicSchedule schedule = music_.play(music, now);
-    if (!schedule.parts.empty()) backend_.playTones(schedule.parts);
-    if (schedule.holdUntil > now) waitUntil(schedule.holdUntil, {});
+    ToBackend out(*this);
+    const MusicSchedule schedule = music_.play(music, backend_.now(), out);
+    out.flush();
+    if (schedule.holdUntil > backend_.now()) waitUntil(schedule.holdUntil, {});
 }
 
 void Console::exitProgram() {

@@ -62,6 +62,7 @@ public:
     const Framebuffer& screen() const { return screen_; }
 
 private:
+    class ToBackend;
     void presentIfChanged();
     // Clock ticks since the backend's midnight, not wrapped.
     std::int64_t tickNow();

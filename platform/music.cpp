@@ -75,10 +75,19 @@ PitCycles unitsToCycles(int units) {
 }
 
 MusicSchedule scheduleMusic(std::string_view music, MusicState& state, PitCycles now,
-                            std::span<const TonePart> queued) {
+                            std::span<const TonePart> queued, TonePartSink& sink) {
     MusicSchedule out;
     PitCycles t = now;
     if (!queued.empty()) t = std::max(t, queued.back().start + queued.back().length);
+    // The end of whatever sounds right now: taken before the sink is given
+    // anything, as it may change what `queued` shows.
+    PitCycles soundingUntil = now;
+    for (const TonePart& part : queued) {
+        if (part.start <= now && now < part.start + part.length) {
+            soundingUntil = part.start + part.length;
+            break;
+        }
+    }
 
     // The end of the first part of the last two items: the hold ends at the
     // first part of the second-to-last one.
@@ -86,7 +95,8 @@ MusicSchedule scheduleMusic(std::string_view music, MusicState& state, PitCycles
     PitCycles firstPartEndBeforeLast = 0;
     auto emit = [&](PitCycles length, int frequency) {
         if (length <= 0) return;
-        out.parts.push_back(TonePart{t, length, frequency});
+        sink.take(TonePart{t, length, frequency});
+        ++out.parts;
         t += length;
     };
     auto item = [&](int length, bool pause, int semitone) {
@@ -133,33 +143,49 @@ MusicSchedule scheduleMusic(std::string_view music, MusicState& state, PitCycles
     } else {
         // Only the last item is still to begin right now: wait for the end of
         // whatever already sounds.
-        out.holdUntil = now;
-        for (const TonePart& part : queued) {
-            if (part.start <= now && now < part.start + part.length) {
-                out.holdUntil = part.start + part.length;
-                break;
-            }
-        }
+        out.holdUntil = soundingUntil;
     }
     return out;
 }
 
+// Keeps each part in the queue, waiting for room first when it is full,
+// and passes it on.
+class MusicPlayer::Queueing final : public TonePartSink {
+public:
+    Queueing(MusicPlayer& player, MusicOutput& out) : player_(player), out_(out) {}
+
+    void take(const TonePart& part) override {
+        if (player_.count_ == kQueueCapacity) {
+            const PitCycles room = player_.queued_[0].start + player_.queued_[0].length;
+            out_.waitUntil(room);
+            player_.dropEnded(room);
+        }
+        player_.queued_[player_.count_++] = part;
+        player_.queueEnd_ = part.start + part.length;
+        out_.take(part);
+    }
+
+private:
+    MusicPlayer& player_;
+    MusicOutput& out_;
+};
+
 void MusicPlayer::dropEnded(PitCycles now) {
-    auto firstLive = std::find_if(queued_.begin(), queued_.end(),
-                                  [now](const TonePart& p) { return p.start + p.length > now; });
-    queued_.erase(queued_.begin(), firstLive);
+    std::size_t ended = 0;
+    while (ended < count_ && queued_[ended].start + queued_[ended].length <= now) ++ended;
+    std::copy(queued_.begin() + static_cast<std::ptrdiff_t>(ended),
+              queued_.begin() + static_cast<std::ptrdiff_t>(count_), queued_.begin());
+    count_ -= ended;
 }
 
-MusicSchedule MusicPlayer::play(std::string_view music, PitCycles now) {
+MusicSchedule MusicPlayer::play(std::string_view music, PitCycles now, MusicOutput& out) {
     dropEnded(now);
-    MusicSchedule schedule = scheduleMusic(music, state_, now, queued_);
-    queued_.insert(queued_.end(), schedule.parts.begin(), schedule.parts.end());
-    if (!schedule.parts.empty()) queueEnd_ = schedule.parts.back().start + schedule.parts.back().length;
-    return schedule;
+    Queueing queueing(*this, out);
+    return scheduleMusic(music, state_, now, queued(), queueing);
 }
 
 void MusicPlayer::stop(PitCycles now) {
-    queued_.clear();
+    count_ = 0;
     queueEnd_ = std::min(queueEnd_, now);
 }
 

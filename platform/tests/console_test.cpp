@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/palette.h"
@@ -382,6 +383,50 @@ TEST(Music, PlayMusicHoldsOnTheVirtualClockAndLogsEveryPart) {
     EXPECT_EQ(tones[2].start, tones[1].start + tones[1].length);
     EXPECT_NEAR(cyclesToSeconds(h.backend.now() - tones[2].start) * 1000, 424.0, 0.1);
     EXPECT_EQ(h.backend.now(), tones[6].start);  // the last note begins
+}
+
+// Forwards to a headless backend and notes, at each wait, how far the parts
+// handed over so far reach.
+class SpeakerWatch final : public ForwardingBackend {
+public:
+    explicit SpeakerWatch(HeadlessBackend& inner) : ForwardingBackend(inner), inner_(inner) {}
+    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
+        const auto& tones = inner_.tones();
+        waits.push_back({deadline, tones.empty() ? 0 : tones.back().start + tones.back().length});
+        inner_.waitUntil(deadline, wakeWhen);
+    }
+    struct Wait {
+        PitCycles deadline, soundUntil;
+    };
+    std::vector<Wait> waits;
+
+private:
+    HeadlessBackend& inner_;
+};
+
+TEST(Music, ATuneLongerThanTheQueueReachesTheSpeakerWholeAndHoldsAsLong) {
+    // 40 notes: 80 parts, more than the player queues at once, behind the
+    // three parts a short tune leaves.
+    std::string tune = "l32o3";
+    for (int i = 0; i < 20; ++i) tune += "ce";
+    HeadlessBackend backend;
+    SpeakerWatch watch(backend);
+    Console console(watch);
+    console.playMusic("o2l32cde");
+    watch.waits.clear();
+    console.playMusic(tune);
+
+    const std::vector<TonePart>& tones = backend.tones();
+    ASSERT_EQ(tones.size(), 6u + 80u);
+    for (std::size_t i = 1; i < tones.size(); ++i) ASSERT_EQ(tones[i].start, tones[i - 1].start + tones[i - 1].length);
+    EXPECT_EQ(tones[6 + 78].frequency, 659);
+    // The hold ends as the 39th note's sound ends, as for any tune: only
+    // the last note is still to begin.
+    EXPECT_EQ(backend.now(), tones[6 + 77].start);
+    // It waited for room, and never with the speaker left short: what was
+    // handed over reaches past every wait.
+    ASSERT_GT(watch.waits.size(), 1u);
+    for (const SpeakerWatch::Wait& w : watch.waits) EXPECT_GT(w.soundUntil, w.deadline);
 }
 
 TEST(Music, KeysPressedDuringATuneWaitInTheQueue) {

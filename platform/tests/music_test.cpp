@@ -20,9 +20,45 @@ namespace {
 
 double ms(PitCycles cycles) { return cyclesToSeconds(cycles) * 1000.0; }
 
-MusicSchedule schedule(std::string_view music, PitCycles now = 0) {
+// A tune's parts as they were given out, with its hold, and when it asked
+// to wait for room in the queue.
+struct Scheduled {
+    std::vector<TonePart> parts;
+    PitCycles holdUntil = 0;
+    int items = 0;
+    std::vector<PitCycles> waits;
+};
+
+class Collecting final : public MusicOutput {
+public:
+    explicit Collecting(Scheduled& into) : into_(into) {}
+    void take(const TonePart& part) override { into_.parts.push_back(part); }
+    void waitUntil(PitCycles time) override { into_.waits.push_back(time); }
+
+private:
+    Scheduled& into_;
+};
+
+Scheduled finished(Scheduled s, const MusicSchedule& schedule) {
+    EXPECT_EQ(schedule.parts, s.parts.size());
+    s.holdUntil = schedule.holdUntil;
+    s.items = schedule.items;
+    return s;
+}
+
+Scheduled schedule(std::string_view music, PitCycles now = 0) {
     MusicState state;
-    return scheduleMusic(music, state, now, {});
+    Scheduled s;
+    Collecting out(s);
+    const MusicSchedule schedule = scheduleMusic(music, state, now, {}, out);
+    return finished(std::move(s), schedule);
+}
+
+Scheduled play(MusicPlayer& player, std::string_view music, PitCycles now) {
+    Scheduled s;
+    Collecting out(s);
+    const MusicSchedule schedule = player.play(music, now, out);
+    return finished(std::move(s), schedule);
 }
 
 // Parts follow each other without gap or overlap, none is empty.
@@ -43,7 +79,7 @@ TEST(MusicTiming, TableAtTempo120RowByRow) {
                 {"l24c", 72.1, 10.3, 82.4},   {"l32c", 53.2, 6.9, 60.1},    {"p8", 0, 257.5, 257.5},
                 {"p24", 0, 84.1, 84.1}};
     for (const auto& row : rows) {
-        const MusicSchedule s = schedule(row.music);
+        const Scheduled s = schedule(row.music);
         double sounding = 0, silent = 0;
         for (const TonePart& p : s.parts) (p.frequency ? sounding : silent) += ms(p.length);
         EXPECT_NEAR(sounding, row.sounding, 0.05) << row.music;
@@ -52,7 +88,7 @@ TEST(MusicTiming, TableAtTempo120RowByRow) {
         expectGapFree(s.parts);
     }
     // Exactly: note 12 has 66 units, sounds 57 (85 ticks), is silent 8 (12 ticks).
-    const MusicSchedule twelve = schedule("l12c");
+    const Scheduled twelve = schedule("l12c");
     ASSERT_EQ(twelve.parts.size(), 2u);
     EXPECT_EQ(twelve.parts[0].length, 85 * kMusicTickCycles);
     EXPECT_EQ(twelve.parts[1].length, 12 * kMusicTickCycles);
@@ -70,7 +106,7 @@ TEST(MusicTiming, UnitsAndTicks) {
 TEST(MusicTiming, LongTuneStartsAreExactSumsWithoutDrift) {
     std::string tune = "l21";
     for (int i = 0; i < 1000; ++i) tune += "c";
-    const MusicSchedule s = schedule(tune, 12345);
+    const Scheduled s = schedule(tune, 12345);
     ASSERT_EQ(s.parts.size(), 2000u);
     // Note 21: 38 units, sounds 33 (49 ticks), silent 4 (6 ticks): 55 ticks a note.
     EXPECT_EQ(s.parts[1998].start, 12345 + 999 * 55 * kMusicTickCycles);
@@ -85,28 +121,28 @@ TEST(MusicPitch, EqualTemperamentInWholeHertz) {
                  {"o6b", 7902}, {"o3c", 523}, {"o3e", 659}, {"o3g", 784}, {"o2b", 494}, {"o1d", 147},
                  {"o3f", 698}, {"o2d", 294}};
     for (const auto& c : cases) {
-        const MusicSchedule s = schedule(c.music);
+        const Scheduled s = schedule(c.music);
         ASSERT_FALSE(s.parts.empty()) << c.music;
         EXPECT_EQ(s.parts[0].frequency, c.hz) << c.music;
     }
 }
 
 TEST(MusicHold, OneNoteWithNothingSoundingReturnsAtOnce) {
-    const MusicSchedule s = schedule("o4l12d", 5000);
+    const Scheduled s = schedule("o4l12d", 5000);
     EXPECT_EQ(s.holdUntil, 5000);
     EXPECT_EQ(s.items, 1);
     EXPECT_EQ(s.parts[0].start, 5000);
 }
 
 TEST(MusicHold, PauseNotePauseNoteReturnsAsTheLastNoteBegins) {
-    const MusicSchedule s = schedule("p8o3l24cp24c");
+    const Scheduled s = schedule("p8o3l24cp24c");
     ASSERT_EQ(s.items, 4);
     EXPECT_NEAR(ms(s.holdUntil), 257.5 + 72.1 + 10.3 + 84.1, 0.1);
     EXPECT_EQ(s.holdUntil, s.parts.end()[-2].start);  // the start of the last note
 }
 
 TEST(MusicHold, EndTuneReturnsAfterTheSoundingPartOfItsSixteenthNote) {
-    const MusicSchedule s = schedule("l21o3cdefgfedc<bagfgab>c");
+    const Scheduled s = schedule("l21o3cdefgfedc<bagfgab>c");
     EXPECT_EQ(s.items, 17);
     ASSERT_EQ(s.parts.size(), 34u);
     const int expected[17] = {523, 587, 659, 698, 784, 698, 659, 587, 523,  // octave 3
@@ -146,7 +182,7 @@ TEST(MusicHold, EndsWithTheFirstPartOfTheSecondToLastItem) {
 
 TEST(MusicHold, StringsWithoutNotesOrWithOneWaitForThePartSoundingNow) {
     MusicPlayer player;
-    const MusicSchedule first = player.play("l4o2cc", 0);  // two quarter notes
+    const Scheduled first = play(player, "l4o2cc", 0);  // two quarter notes
     const TonePart& secondNote = first.parts[2];
     EXPECT_EQ(first.holdUntil, first.parts[0].length);
 
@@ -154,10 +190,10 @@ TEST(MusicHold, StringsWithoutNotesOrWithOneWaitForThePartSoundingNow) {
     // note's sounding part; a string without notes too.
     const PitCycles inside = secondNote.start + 10;
     MusicPlayer copy = player;
-    const MusicSchedule one = player.play("e", inside);
+    const Scheduled one = play(player, "e", inside);
     EXPECT_EQ(one.holdUntil, secondNote.start + secondNote.length);
     EXPECT_EQ(one.parts[0].start, first.parts.back().start + first.parts.back().length);
-    const MusicSchedule none = copy.play("o3 l8", inside);
+    const Scheduled none = play(copy, "o3 l8", inside);
     EXPECT_TRUE(none.parts.empty());
     EXPECT_EQ(none.holdUntil, secondNote.start + secondNote.length);
     EXPECT_EQ(copy.state().octave, 3);
@@ -165,39 +201,67 @@ TEST(MusicHold, StringsWithoutNotesOrWithOneWaitForThePartSoundingNow) {
 
 TEST(MusicHold, NewPartsQueueBehindWhatStillPlays) {
     MusicPlayer player;
-    const MusicSchedule a = player.play("l16o3cde", 0);
+    const Scheduled a = play(player, "l16o3cde", 0);
     const PitCycles end = player.queueEnd();
     EXPECT_EQ(end, a.parts.back().start + a.parts.back().length);
-    const MusicSchedule b = player.play("l16o2cd", a.holdUntil);
+    const Scheduled b = play(player, "l16o2cd", a.holdUntil);
     EXPECT_EQ(b.parts.front().start, end);
     EXPECT_EQ(b.holdUntil, end + b.parts[0].length);
     // After the queue has run out, a string starts at once.
     const PitCycles later = player.queueEnd() + 1000;
-    const MusicSchedule c = player.play("l16cd", later);
+    const Scheduled c = play(player, "l16cd", later);
     EXPECT_EQ(c.parts.front().start, later);
     EXPECT_EQ(c.holdUntil, later + c.parts[0].length);
     // After a stop nothing is queued.
     player.stop(c.parts[1].start);
     EXPECT_TRUE(player.queued().empty());
-    const MusicSchedule d = player.play("c", c.parts[1].start);
+    const Scheduled d = play(player, "c", c.parts[1].start);
     EXPECT_EQ(d.parts.front().start, c.parts[1].start);
+}
+
+TEST(MusicQueue, AStringLongerThanTheQueueWaitsForRoomAndKeepsItsPartsAndHold) {
+    // 40 notes: 80 parts, 16 more than the queue holds.
+    std::string tune = "l64o3";
+    for (int i = 0; i < 40; ++i) tune += "c";
+    const Scheduled pure = schedule(tune, 1000);
+    MusicPlayer player;
+    const Scheduled played = play(player, tune, 1000);
+    EXPECT_EQ(played.parts, pure.parts);
+    EXPECT_EQ(played.holdUntil, pure.holdUntil);
+    // One wait for each part beyond the room, each until the oldest part ends.
+    ASSERT_EQ(played.waits.size(), 80u - MusicPlayer::kQueueCapacity);
+    for (std::size_t i = 0; i < played.waits.size(); ++i) {
+        EXPECT_EQ(played.waits[i], pure.parts[i].start + pure.parts[i].length) << i;
+    }
+    EXPECT_LT(played.waits.back(), played.holdUntil);
+    EXPECT_EQ(player.queued().size(), MusicPlayer::kQueueCapacity);
+    EXPECT_EQ(player.queueEnd(), pure.parts.back().start + pure.parts.back().length);
+
+    // The game's longest tune, played where the hold lets the caller go on,
+    // has room at once, also behind what another tune left.
+    MusicPlayer game;
+    const Scheduled intro = play(game, "l21o3cdefgfedc<bagfgab>c", 0);
+    const Scheduled end = play(game, "l21o3cdefgfedc<bagfgab>c", intro.holdUntil);
+    EXPECT_TRUE(intro.waits.empty());
+    EXPECT_TRUE(end.waits.empty());
+    EXPECT_EQ(game.queued().size(), 3u + 34u);  // the intro's last three parts, the whole end tune
 }
 
 TEST(MusicState, CarriedFromStringToString) {
     MusicPlayer player;
     EXPECT_EQ(player.state(), (MusicState{120, 4, 4}));
-    player.play("o3l16", 0);
-    const MusicSchedule s = player.play("c", 0);
+    play(player, "o3l16", 0);
+    const Scheduled s = play(player, "c", 0);
     EXPECT_EQ(s.parts[0].frequency, 523);
     EXPECT_NEAR(ms(s.parts[0].length), 109.9, 0.05);
-    player.play("o0<<", 0);
+    play(player, "o0<<", 0);
     EXPECT_EQ(player.state().octave, 0);
-    player.play("o6>>", 0);
+    play(player, "o6>>", 0);
     EXPECT_EQ(player.state().octave, 6);
-    player.play("o6<<>", 0);
+    play(player, "o6<<>", 0);
     EXPECT_EQ(player.state().octave, 5);
     // A note's own length leaves the default alone.
-    player.play("c32", 0);
+    play(player, "c32", 0);
     EXPECT_EQ(player.state().length, 16);
 }
 
@@ -228,8 +292,8 @@ TEST(MusicGrammar, CaseSpacesUnknownCharactersAndOutOfRangeNumbers) {
         {"!@#$%^&*()_=[]{};:'\",./?\\|`~", ""},
     };
     for (const auto& c : cases) {
-        const MusicSchedule a = schedule(c.music);
-        const MusicSchedule b = schedule(c.same);
+        const Scheduled a = schedule(c.music);
+        const Scheduled b = schedule(c.same);
         EXPECT_EQ(a.parts, b.parts) << c.music;
         EXPECT_EQ(a.holdUntil, b.holdUntil) << c.music;
     }
@@ -243,7 +307,7 @@ TEST(MusicGrammar, NoStringCrashesHangsOrBreaksTheSchedule) {
     for (int round = 0; round < 2000; ++round) {
         std::string music(rng() % 40, ' ');
         for (char& c : music) c = alphabet[rng() % alphabet.size()];
-        const MusicSchedule s = player.play(music, now);
+        const Scheduled s = play(player, music, now);
         expectGapFree(s.parts);
         if (!s.parts.empty()) {
             EXPECT_GE(s.parts.front().start, now);

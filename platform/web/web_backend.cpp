@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -126,14 +127,20 @@ void WebBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wake
 }
 
 void WebBackend::playTones(std::span<const TonePart> parts) {
-    std::vector<double> flat;
-    flat.reserve(parts.size() * 3);
-    for (const TonePart& part : parts) {
-        flat.push_back(static_cast<double>(part.start));
-        flat.push_back(static_cast<double>(part.length));
-        flat.push_back(static_cast<double>(part.frequency));
+    // The page reads start, length and frequency as three doubles a part;
+    // they go over in chunks of a fixed table, so a tune allocates nothing.
+    constexpr std::size_t kChunk = 64;
+    std::array<double, 3 * kChunk> flat;
+    while (!parts.empty()) {
+        const std::size_t n = std::min(parts.size(), kChunk);
+        for (std::size_t i = 0; i < n; ++i) {
+            flat[3 * i] = static_cast<double>(parts[i].start);
+            flat[3 * i + 1] = static_cast<double>(parts[i].length);
+            flat[3 * i + 2] = static_cast<double>(parts[i].frequency);
+        }
+        vexa_js_play(flat.data(), static_cast<int>(n));
+        parts = parts.subspan(n);
     }
-    vexa_js_play(flat.data(), static_cast<int>(parts.size()));
 }
 
 void WebBackend::silence() { vexa_js_silence(); }

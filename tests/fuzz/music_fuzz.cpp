@@ -38,6 +38,16 @@ bool stateInRange(const MusicState& s) {
     return s.tempo >= 32 && s.tempo <= 255 && s.length >= 1 && s.length <= 64 && s.octave >= 0 && s.octave <= 6;
 }
 
+// Keeps the parts given out and the waits for room asked for.
+class Collecting final : public vexa::MusicOutput {
+public:
+    void take(const TonePart& part) override { parts.push_back(part); }
+    void waitUntil(PitCycles time) override { waits.push_back(time); }
+
+    std::vector<TonePart> parts;
+    std::vector<PitCycles> waits;
+};
+
 bool gapFree(const std::vector<TonePart>& parts) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (parts[i].start != parts[i - 1].start + parts[i - 1].length) return false;
@@ -55,26 +65,42 @@ PitCycles playOne(MusicPlayer& player, std::string_view music, PitCycles now) {
     for (const TonePart& p : before) {
         if (p.start + p.length > now) live.push_back(p);
     }
-    const MusicSchedule twin = vexa::scheduleMusic(music, expectedState, now, live);
+    Collecting twinParts;
+    const MusicSchedule twin = vexa::scheduleMusic(music, expectedState, now, live, twinParts);
+    check(twinParts.waits.empty(), "the scheduler waited", music);
 
-    const MusicSchedule s = player.play(music, now);
-    check(s.parts == twin.parts && s.holdUntil == twin.holdUntil && s.items == twin.items,
+    Collecting played;
+    const MusicSchedule s = player.play(music, now, played);
+    const std::vector<TonePart>& parts = played.parts;
+    check(parts == twinParts.parts && s.parts == parts.size() && s.holdUntil == twin.holdUntil &&
+              s.items == twin.items,
           "the player and the scheduler disagree", music);
+    // Waits for room: only with a full queue, each until a queued part ends,
+    // in order, and never past the hold of a tune that holds anyway.
+    for (std::size_t i = 0; i < played.waits.size(); ++i) {
+        check(played.waits[i] > now && (i == 0 || played.waits[i] >= played.waits[i - 1]), "a wait goes back", music);
+    }
+    // A wait frees the one slot of the part that ends then.
+    const std::size_t wanted = live.size() + parts.size();
+    const std::size_t capacity = vexa::MusicPlayer::kQueueCapacity;
+    check(played.waits.size() == (wanted > capacity ? wanted - capacity : 0), "a wait for room it did not need", music);
+    if (s.items >= 2 && !played.waits.empty()) check(played.waits.back() <= s.holdUntil, "a wait outlasts the hold", music);
+    check(player.queued().size() <= vexa::MusicPlayer::kQueueCapacity, "the queue overflowed", music);
     check(player.state() == expectedState, "the carried state differs", music);
     check(stateInRange(player.state()), "the music state left its range", music);
 
     // Parts: behind the queue (or at now), gap-free, positive, in range.
     const PitCycles queueEnd = live.empty() ? now : std::max(now, live.back().start + live.back().length);
-    if (!s.parts.empty()) check(s.parts.front().start == queueEnd, "the tune does not start where the queue ends", music);
-    check(gapFree(s.parts), "the parts have a gap or an overlap", music);
-    for (const TonePart& p : s.parts) {
+    if (!parts.empty()) check(parts.front().start == queueEnd, "the tune does not start where the queue ends", music);
+    check(gapFree(parts), "the parts have a gap or an overlap", music);
+    for (const TonePart& p : parts) {
         check(p.length > 0 && p.length <= kLongestPart, "a part length is out of range", music);
         check(p.frequency == 0 || (p.frequency >= kLowestHz && p.frequency <= kHighestHz),
               "a frequency is out of range", music);
     }
     // Every note or pause gives one or two parts (a sound and its silent eighth).
-    check(s.items >= 0 && static_cast<std::size_t>(s.items) <= s.parts.size() &&
-              s.parts.size() <= 2 * static_cast<std::size_t>(s.items),
+    check(s.items >= 0 && static_cast<std::size_t>(s.items) <= parts.size() &&
+              parts.size() <= 2 * static_cast<std::size_t>(s.items),
           "parts and items do not match", music);
 
     // The hold: never before now, never past what is queued; with two or
@@ -82,10 +108,10 @@ PitCycles playOne(MusicPlayer& player, std::string_view music, PitCycles now) {
     check(s.holdUntil >= now, "the hold ends before now", music);
     check(s.holdUntil <= std::max(now, player.queueEnd()), "the hold outlasts the queue", music);
     if (s.items >= 2) {
-        const PitCycles end = s.parts.back().start + s.parts.back().length;
-        check(s.holdUntil > s.parts.front().start && s.holdUntil < end, "the hold is outside the tune", music);
+        const PitCycles end = parts.back().start + parts.back().length;
+        check(s.holdUntil > parts.front().start && s.holdUntil < end, "the hold is outside the tune", music);
         bool onBoundary = false;
-        for (const TonePart& p : s.parts) onBoundary = onBoundary || p.start + p.length == s.holdUntil;
+        for (const TonePart& p : parts) onBoundary = onBoundary || p.start + p.length == s.holdUntil;
         check(onBoundary, "the hold is not on a part boundary", music);
     } else {
         // Nothing new to wait for: at most the end of the part sounding now.
@@ -101,7 +127,8 @@ PitCycles playOne(MusicPlayer& player, std::string_view music, PitCycles now) {
     if (!after.empty()) {
         check(after.back().start + after.back().length == player.queueEnd(), "queueEnd is not the queue's end", music);
     }
-    return s.holdUntil;
+    // The caller goes on at the hold, or after the last wait for room.
+    return played.waits.empty() ? s.holdUntil : std::max(s.holdUntil, played.waits.back());
 }
 
 }  // namespace

@@ -25,12 +25,27 @@ void measure(const char* what, int rounds, F&& body) {
     std::printf("%-56s %12.0f ns\n", what, ns / rounds);
 }
 
+// Keeps the parts of a tune.
+class PartList final : public TonePartSink {
+public:
+    void take(const TonePart& part) override { parts.push_back(part); }
+    std::vector<TonePart> parts;
+};
+
+// Counts the parts of a tune and keeps nothing, as the console's batches do.
+class PartCount final : public TonePartSink {
+public:
+    void take(const TonePart&) override { ++count; }
+    std::size_t count = 0;
+};
+
 // Renders `music` at 48 kHz in 512-sample blocks, as the audio callback
 // does, and prints how many samples a second the generator makes.
 void measureSynth(const char* what, std::string_view music) {
     constexpr int kRate = 48000;
     MusicState state;
-    const MusicSchedule tune = scheduleMusic(music, state, 0, {});
+    PartList tune;
+    (void)scheduleMusic(music, state, 0, {}, tune);
     const PitCycles length = tune.parts.back().start + tune.parts.back().length;
     const auto samples = static_cast<std::size_t>(length * kRate / kPitHz);
     std::vector<float> block(512);
@@ -75,7 +90,8 @@ int main() {
     MusicState state;
     measure("scheduleMusic: the 17-note end tune", 20000, [&] {
         MusicState s = state;
-        (void)scheduleMusic("l21o3cdefgfedc<bagfgab>c", s, 0, {});
+        PartCount parts;
+        (void)scheduleMusic("l21o3cdefgfedc<bagfgab>c", s, 0, {}, parts);
     });
 
     measureSynth("tone generator: the end tune (o3, o2)", "l21o3cdefgfedc<bagfgab>c");
