@@ -3,12 +3,12 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/font.h"
 
@@ -296,50 +296,73 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
     if (pixels_[start] == border) return;
 
     // Reachability is decided by the border colour alone, so pixels that
-    // already have the fill colour are walked through too: a visited mark
-    // per pixel. A span fill: each seed grows to its whole run on its row,
-    // then seeds the runs above and below. Every span is filled once, so a
-    // pixel is seeded at most twice (from above and from below) and the work
-    // list has a fixed size. Both lists are kept between calls so a fill
-    // allocates nothing after the first, and only the filled area's marks
-    // are cleared afterwards.
-    constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
-    thread_local std::vector<std::uint8_t> visited(kPixels);
-    thread_local std::vector<std::uint32_t> seeds(2 * kPixels + 1);
-    auto open = [&](std::size_t index) { return !visited[index] && pixels_[index] != border; };
-
-    int minX = static_cast<int>(sx), maxX = minX, minY = static_cast<int>(sy), maxY = minY;
+    // already have the fill colour are walked through too: a pixel reached
+    // carries kReached, a bit no colour uses, until the fill is done. A span
+    // fill: each seed grows to its whole run on its row, then seeds the runs
+    // above and below. Seeds wait in a small fixed stack and nothing is
+    // allocated; a seed that finds it full is dropped, and a sweep over the
+    // filled area finds it again as an open pixel above or below a reached one.
+    constexpr std::uint8_t kReached = 0x80;
+    constexpr std::size_t kSeedCapacity = 512;
+    std::array<std::uint32_t, kSeedCapacity> seeds;
     std::size_t top = 0;
-    seeds[top++] = static_cast<std::uint32_t>(start);
+    bool dropped = false;
+    auto open = [&](std::size_t index) { return (pixels_[index] & kReached) == 0 && pixels_[index] != border; };
+    auto push = [&](std::size_t index) {
+        if (top == kSeedCapacity) {
+            dropped = true;
+            return;
+        }
+        seeds[top++] = static_cast<std::uint32_t>(index);
+    };
     auto seedRow = [&](int row, int left, int right) {
         const std::size_t base = static_cast<std::size_t>(row) * kWidth;
         bool inRun = false;
         for (std::size_t i = base + static_cast<std::size_t>(left); i <= base + static_cast<std::size_t>(right); ++i) {
             const bool o = open(i);
-            if (o && !inRun) seeds[top++] = static_cast<std::uint32_t>(i);
+            if (o && !inRun) push(i);
             inRun = o;
         }
     };
-    while (top > 0) {
-        const std::size_t seed = seeds[--top];
-        if (!open(seed)) continue;
-        const int row = static_cast<int>(seed / kWidth);
-        const std::size_t base = static_cast<std::size_t>(row) * kWidth;
-        int left = static_cast<int>(seed % kWidth), right = left;
-        while (left > 0 && open(base + static_cast<std::size_t>(left - 1))) --left;
-        while (right < kWidth - 1 && open(base + static_cast<std::size_t>(right + 1))) ++right;
-        std::memset(&visited[base + static_cast<std::size_t>(left)], 1, static_cast<std::size_t>(right - left + 1));
-        std::memset(&pixels_[base + static_cast<std::size_t>(left)], fill, static_cast<std::size_t>(right - left + 1));
-        minX = std::min(minX, left);
-        maxX = std::max(maxX, right);
-        minY = std::min(minY, row);
-        maxY = std::max(maxY, row);
-        if (row > 0) seedRow(row - 1, left, right);
-        if (row < kHeight - 1) seedRow(row + 1, left, right);
+
+    int minX = static_cast<int>(sx), maxX = minX, minY = static_cast<int>(sy), maxY = minY;
+    push(start);
+    const std::uint8_t reachedFill = fill | kReached;
+    for (;;) {
+        while (top > 0) {
+            const std::size_t seed = seeds[--top];
+            if (!open(seed)) continue;
+            const int row = static_cast<int>(seed / kWidth);
+            const std::size_t base = static_cast<std::size_t>(row) * kWidth;
+            int left = static_cast<int>(seed % kWidth), right = left;
+            while (left > 0 && open(base + static_cast<std::size_t>(left - 1))) --left;
+            while (right < kWidth - 1 && open(base + static_cast<std::size_t>(right + 1))) ++right;
+            std::memset(&pixels_[base + static_cast<std::size_t>(left)], reachedFill,
+                        static_cast<std::size_t>(right - left + 1));
+            minX = std::min(minX, left);
+            maxX = std::max(maxX, right);
+            minY = std::min(minY, row);
+            maxY = std::max(maxY, row);
+            if (row > 0) seedRow(row - 1, left, right);
+            if (row < kHeight - 1) seedRow(row + 1, left, right);
+        }
+        if (!dropped) break;
+        // Runs are filled whole, so what is left open borders the filled
+        // area from above or below.
+        dropped = false;
+        for (int row = minY; row <= maxY; ++row) {
+            const std::size_t base = static_cast<std::size_t>(row) * kWidth;
+            for (int column = minX; column <= maxX; ++column) {
+                const std::size_t i = base + static_cast<std::size_t>(column);
+                if ((pixels_[i] & kReached) == 0) continue;
+                if (row > 0 && open(i - kWidth)) push(i - kWidth);
+                if (row < kHeight - 1 && open(i + kWidth)) push(i + kWidth);
+            }
+        }
     }
     for (int row = minY; row <= maxY; ++row) {
-        std::memset(&visited[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(minX)], 0,
-                    static_cast<std::size_t>(maxX - minX + 1));
+        std::uint8_t* p = &pixels_[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(minX)];
+        for (int column = minX; column <= maxX; ++column, ++p) *p = static_cast<std::uint8_t>(*p & ~kReached);
     }
     touch(minX, minY, maxX + 1, maxY + 1);
 }

@@ -219,6 +219,29 @@ TEST(FloodFill, FourConnectedDoesNotLeakThroughADiagonal) {
     EXPECT_EQ(countColour(fb, 6), 29 * 28 / 2);
 }
 
+// The picture after a fill done the plain way: breadth first over every
+// pixel, entering all but the border colour.
+std::vector<std::uint8_t> referenceFill(const Framebuffer& fb, int sx, int sy, int fill, int border) {
+    std::vector<std::uint8_t> want(fb.data(), fb.data() + W * H);
+    if (want[static_cast<std::size_t>(sy * W + sx)] == border) return want;
+    std::vector<std::uint8_t> seen(W * H);
+    std::vector<int> queue{sy * W + sx};
+    seen[static_cast<std::size_t>(sy * W + sx)] = 1;
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const int i = queue[q], x = i % W, y = i / W;
+        want[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fill);
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[0] >= W || n[1] < 0 || n[1] >= H) continue;
+            const int j = n[1] * W + n[0];
+            if (seen[static_cast<std::size_t>(j)] || fb.data()[j] == border) continue;
+            seen[static_cast<std::size_t>(j)] = 1;
+            queue.push_back(j);
+        }
+    }
+    return want;
+}
+
 TEST(FloodFill, MatchesAPlainPixelByPixelFillOnRandomPictures) {
     std::mt19937 rng(7);
     for (int round = 0; round < 10; ++round) {
@@ -235,27 +258,37 @@ TEST(FloodFill, MatchesAPlainPixelByPixelFillOnRandomPictures) {
         const int sx = static_cast<int>(rng() % W), sy = static_cast<int>(rng() % H);
         const int fill = 13, border = 15;  // fill colour 13 is also drawn: must be walked through
 
-        // The reference: breadth first over every pixel, entering all but the border colour.
-        std::vector<std::uint8_t> want(fb.data(), fb.data() + W * H);
-        if (want[static_cast<std::size_t>(sy * W + sx)] != border) {
-            std::vector<std::uint8_t> seen(W * H);
-            std::vector<int> queue{sy * W + sx};
-            seen[static_cast<std::size_t>(sy * W + sx)] = 1;
-            for (std::size_t q = 0; q < queue.size(); ++q) {
-                const int i = queue[q], x = i % W, y = i / W;
-                want[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fill);
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& n : next) {
-                    if (n[0] < 0 || n[0] >= W || n[1] < 0 || n[1] >= H) continue;
-                    const int j = n[1] * W + n[0];
-                    if (seen[static_cast<std::size_t>(j)] || fb.data()[j] == border) continue;
-                    seen[static_cast<std::size_t>(j)] = 1;
-                    queue.push_back(j);
-                }
-            }
-        }
+        const std::vector<std::uint8_t> want = referenceFill(fb, sx, sy, fill, border);
         fb.floodFill(sx, sy, fill, border);
         ASSERT_TRUE(std::equal(want.begin(), want.end(), fb.data())) << "round " << round;
+    }
+}
+
+// Pictures that leave the fill far more runs to come back to than its seed
+// stack holds: what it had to drop it must still find and fill.
+TEST(FloodFill, CombsWithThousandsOfOpenRunsFillLikeThePlainFill) {
+    const struct {
+        const char* what;
+        int sx, sy;
+        int period;     // border teeth every `period` pixels on every other row
+        bool shifted;   // the teeth of the next comb row stand between them
+    } cases[] = {
+        {"teeth in columns", 1, 0, 2, false},
+        {"teeth in a checkerboard", 1, 0, 2, true},
+        {"wider gaps, started at the bottom", 320, 478, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Framebuffer fb = blank();
+        for (int y = 1; y < H; y += 2) {
+            const int offset = c.shifted && (y / 2) % 2 == 1 ? 1 : 0;
+            for (int x = offset; x < W; x += c.period) fb.drawLine(x, y, x, y, 15);
+        }
+        fb.drawLine(100, 200, 500, 200, 13);  // fill colour inside: walked through
+        const std::vector<std::uint8_t> want = referenceFill(fb, c.sx, c.sy, 4, 15);
+        fb.floodFill(c.sx, c.sy, 4, 15);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), fb.data()));
+        EXPECT_EQ(fb.changedArea(), (PixelRect{0, 0, W, H}));
     }
 }
 
