@@ -115,16 +115,63 @@ int Framebuffer::pixel(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
 }
 
+namespace {
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+long areaOf(const PixelRect& r) { return static_cast<long>(r.width()) * r.height(); }
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Pixels that presenting two areas as one adds: a few are cheaper than
+// one more update of the window, a screen's worth between two far changes
+// is not.
+constexpr long kMergeSlack = 1024;
+
+}  // namespace
+
+PixelRect Framebuffer::changedArea() const {
+    if (changedCount_ == 0) return {};
+    PixelRect all = changed_[0];
+    for (std::size_t i = 1; i < changedCount_; ++i) all = unite(all, changed_[i]);
+    return all;
+}
+
 void Framebuffer::touch(int x0, int y0, int x1, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
-    if (dirty_.empty()) {
-        dirty_ = {x0, y0, x1, y1};
-        return;
+    PixelRect area{x0, y0, x1, y1};
+    for (;;) {
+        // An area it overlaps, so no pixel is presented twice; else the kept
+        // area whose union with this one wastes the fewest pixels.
+        std::size_t nearest = changedCount_;
+        long cost = 0;
+        for (std::size_t i = 0; i < changedCount_; ++i) {
+            if (contains(changed_[i], area)) return;
+            const long waste = overlap(changed_[i], area)
+                                   ? -1
+                                   : areaOf(unite(changed_[i], area)) - areaOf(changed_[i]) - areaOf(area);
+            if (nearest == changedCount_ || waste < cost) {
+                nearest = i;
+                cost = waste;
+            }
+        }
+        if (nearest == changedCount_ || (cost > kMergeSlack && changedCount_ < kMaxChangedAreas)) {
+            changed_[changedCount_++] = area;
+            return;
+        }
+        // Merged, the area is taken out and goes in again: grown, it may
+        // now reach another one.
+        area = unite(changed_[nearest], area);
+        changed_[nearest] = changed_[--changedCount_];
     }
-    dirty_.x0 = std::min(dirty_.x0, x0);
-    dirty_.y0 = std::min(dirty_.y0, y0);
-    dirty_.x1 = std::max(dirty_.x1, x1);
-    dirty_.y1 = std::max(dirty_.y1, y1);
 }
 
 void Framebuffer::clear() {

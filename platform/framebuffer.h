@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,11 +72,20 @@ public:
     void drawBox(double x1, double y1, double x2, double y2, int colour);
     void floodFill(double x, double y, int fillColour, int borderColour);
 
-    // Change tracking: the union of every area drawn since clearChanged().
-    bool changed() const { return !dirty_.empty(); }
-    PixelRect changedArea() const { return dirty_; }
-    void clearChanged() { dirty_ = {}; }
-    void markAllChanged() { dirty_ = {0, 0, kWidth, kHeight}; }
+    // Change tracking: what was drawn since clearChanged(), as a few areas
+    // that together cover every changed pixel. Near changes share an area,
+    // far ones keep their own, so a backend presents little more than what
+    // changed; past kMaxChangedAreas the nearest are merged.
+    static constexpr std::size_t kMaxChangedAreas = 8;
+    bool changed() const { return changedCount_ > 0; }
+    std::span<const PixelRect> changedAreas() const { return {changed_.data(), changedCount_}; }
+    // The union of the changed areas.
+    PixelRect changedArea() const;
+    void clearChanged() { changedCount_ = 0; }
+    void markAllChanged() {
+        changed_[0] = {0, 0, kWidth, kHeight};
+        changedCount_ = 1;
+    }
 
     // Copies the pixels of `area` (and the cursor and colour) from `other`;
     // what a backend keeps as its shown picture.
@@ -92,7 +103,8 @@ private:
     int row_ = 1;
     int column_ = 1;
     int colour_ = 15;
-    PixelRect dirty_{0, 0, kWidth, kHeight};
+    std::array<PixelRect, kMaxChangedAreas> changed_{{{0, 0, kWidth, kHeight}}};
+    std::size_t changedCount_ = 1;
 };
 
 }  // namespace vexa

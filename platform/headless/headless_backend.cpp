@@ -45,7 +45,7 @@ void HeadlessBackend::attach(Keyboard& keyboard) {
 }
 
 void HeadlessBackend::present(const Framebuffer& screen) {
-    presented_.copyArea(screen, screen.changedArea());
+    for (const PixelRect& area : screen.changedAreas()) presented_.copyArea(screen, area);
     presented_.clearChanged();
     ++presentCount_;
 }

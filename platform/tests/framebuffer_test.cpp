@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -497,6 +498,87 @@ TEST(ChangeTracking, AreaIsTheUnionOfWhatWasDrawn) {
     fb.clearChanged();
     fb.floodFill(5, 5, 4, 15);
     EXPECT_EQ(fb.changedArea(), (PixelRect{1, 1, 30, 30}));
+}
+
+TEST(ChangeTracking, FarChangesKeepAreasOfTheirOwnAndNearOnesShareOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Framebuffer&)> draw;
+        std::vector<PixelRect> areas;
+    };
+    const std::vector<Case> cases = {
+        // The dice far from the choice mark: not the screen between them.
+        {"two cells in opposite corners",
+         [](Framebuffer& fb) {
+             fb.locate(1, 1);
+             fb.printText("x", false);
+             fb.locate(30, 80);
+             fb.printText("y", false);
+         },
+         {{0, 0, 8, 16}, {632, 464, 640, 480}}},
+        {"a word, cell by cell", [](Framebuffer& fb) { fb.locate(28, 20); fb.printText("Druk een toets", false); },
+         {{152, 432, 264, 448}}},
+        {"a cell drawn twice", [](Framebuffer& fb) { fb.locate(5, 5); fb.printText("a", false); fb.locate(5, 5); fb.printText("b", false); },
+         {{32, 64, 40, 80}}},
+        {"a line inside a changed area", [](Framebuffer& fb) { fb.drawBox(100, 100, 200, 200, 4); fb.floodFill(150, 150, 2, 4); fb.drawLine(120, 150, 180, 150, 1); },
+         {{100, 100, 201, 201}}},
+        // Two far areas that a third one joins.
+        {"a bridge between two areas",
+         [](Framebuffer& fb) {
+             fb.drawLine(0, 10, 99, 10, 1);
+             fb.drawLine(200, 10, 299, 10, 1);
+             fb.drawLine(50, 10, 250, 10, 2);
+         },
+         {{0, 10, 300, 11}}},
+    };
+    for (const Case& c : cases) {
+        Framebuffer fb = blank();
+        c.draw(fb);
+        const auto areas = fb.changedAreas();
+        EXPECT_EQ(std::vector<PixelRect>(areas.begin(), areas.end()), c.areas) << c.what;
+    }
+}
+
+TEST(ChangeTracking, AreasCoverEveryChangedPixelOnceAndStayFew) {
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 60; ++round) {
+        Framebuffer fb = blank();
+        fb.drawBox(40, 40, 600, 440, 7);
+        const Framebuffer before = fb;
+        fb.clearChanged();
+        // Text, lines, boxes and fills anywhere, some of them off the screen.
+        const int steps = 1 + static_cast<int>(random() % 40);
+        for (int step = 0; step < steps; ++step) {
+            const auto at = [&](int range) { return static_cast<double>(static_cast<int>(random() % (range + 40)) - 20); };
+            switch (random() % 4) {
+                case 0:
+                    fb.setColour(static_cast<int>(1 + random() % 15));
+                    fb.locate(static_cast<int>(1 + random() % 30), static_cast<int>(1 + random() % 80));
+                    fb.printText(std::string(1 + random() % 12, 'W'), false);
+                    break;
+                case 1: fb.drawLine(at(W), at(H), at(W), at(H), static_cast<int>(1 + random() % 15)); break;
+                case 2: fb.drawBox(at(W), at(H), at(W), at(H), static_cast<int>(1 + random() % 15)); break;
+                default: fb.floodFill(at(W), at(H), static_cast<int>(random() % 16), 7); break;
+            }
+        }
+        ASSERT_LE(fb.changedAreas().size(), Framebuffer::kMaxChangedAreas);
+        // How many areas hold each pixel: a changed one needs one, and none
+        // is presented twice.
+        std::vector<std::uint8_t> holders(static_cast<std::size_t>(W) * H, 0);
+        for (const PixelRect& r : fb.changedAreas()) {
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) ++holders[static_cast<std::size_t>(y) * W + x];
+        }
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const int held = holders[static_cast<std::size_t>(y) * W + x];
+                ASSERT_LE(held, 1) << "round " << round << ": pixel (" << x << ", " << y << ") in two areas";
+                if (fb.pixel(x, y) != before.pixel(x, y)) {
+                    ASSERT_EQ(held, 1) << "round " << round << ": pixel (" << x << ", " << y << ") changed outside the areas";
+                }
+            }
+        }
+    }
 }
 
 TEST(ChangeTracking, CopyAreaTakesOnlyThatArea) {

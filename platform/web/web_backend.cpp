@@ -78,16 +78,16 @@ void WebBackend::attach(Keyboard& keyboard) {
 PitCycles WebBackend::now() { return msToCycles(vexa_js_now_ms()); }
 
 void WebBackend::present(const Framebuffer& screen) {
-    const PixelRect area = screen.changedArea();
-    if (area.empty()) return;
     const std::uint8_t* pixels = screen.data();
-    for (int y = area.y0; y < area.y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
-        for (int x = area.x0; x < area.x1; ++x) {
-            rgba_[row + static_cast<std::size_t>(x)] = kRgbaWords[pixels[row + static_cast<std::size_t>(x)] & 15];
+    for (const PixelRect& area : screen.changedAreas()) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * Framebuffer::kWidth;
+            for (int x = area.x0; x < area.x1; ++x) {
+                rgba_[row + static_cast<std::size_t>(x)] = kRgbaWords[pixels[row + static_cast<std::size_t>(x)] & 15];
+            }
         }
+        vexa_js_present(rgba_.data(), area.x0, area.y0, area.width(), area.height());
     }
-    vexa_js_present(rgba_.data(), area.x0, area.y0, area.width(), area.height());
 }
 
 PitCycles WebBackend::nextFrame() {
