@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Prints how long the desktop program takes from its start to a mapped
 // window and to the first picture with something drawn on it (page 1 of the
-// rules), as a player would see it in a private Xvfb. Figures only.
+// rules), as a player would see it in a private Xvfb: full screen and with
+// --window, each without and with a window manager. Figures only.
 // Usage: vexa_first_frame PROGRAM [RUNS]
 #include <algorithm>
 #include <chrono>
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     }
     const std::string program = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    // Without a window manager SDL waits about 0.1 s for one to carry out
-    // the full-screen request; with one (as on a desktop) it need not.
+    // Without a window manager nobody carries out a full-screen request;
+    // with one (as on a desktop) it is carried out at once.
     for (const bool windowManager : {false, true}) {
         std::string error;
         // A black root, so only the program's own drawing counts as drawn.
@@ -63,34 +64,39 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vexa_first_frame: %s\n", error.c_str());
             return 1;
         }
-        std::vector<double> mapped;
-        std::vector<double> drawn;
-        for (int run = 0; run < runs; ++run) {
-            const Clock::time_point start = Clock::now();
-            std::vector<std::string> environment = sanitizerEnvironment();
-            environment.push_back(server->displayVariable());
-            const char* audio = std::getenv("SDL_AUDIODRIVER");
-            environment.push_back(std::string("SDL_AUDIODRIVER=") + (audio != nullptr ? audio : "dummy"));
-            Process vexa({program}, environment);
-            const unsigned long window = server->findWindow("VEXA", vexa);
-            if (window == 0) {
-                std::fprintf(stderr, "vexa_first_frame: no window; stderr: %s\n", vexa.errorOutput().c_str());
-                return 1;
-            }
-            mapped.push_back(msSince(start));
-            while (!somethingDrawn(*server, window)) {
-                if (msSince(start) > static_cast<double>(kStartBound.count())) {
-                    std::fprintf(stderr, "vexa_first_frame: nothing drawn\n");
+        for (const bool window : {false, true}) {
+            std::vector<double> mapped;
+            std::vector<double> drawn;
+            for (int run = 0; run < runs; ++run) {
+                const Clock::time_point start = Clock::now();
+                std::vector<std::string> environment = sanitizerEnvironment();
+                environment.push_back(server->displayVariable());
+                const char* audio = std::getenv("SDL_AUDIODRIVER");
+                environment.push_back(std::string("SDL_AUDIODRIVER=") + (audio != nullptr ? audio : "dummy"));
+                std::vector<std::string> command{program};
+                if (window) command.emplace_back("--window");
+                Process vexa(command, environment);
+                const unsigned long id = server->findWindow("VEXA", vexa);
+                if (id == 0) {
+                    std::fprintf(stderr, "vexa_first_frame: no window; stderr: %s\n", vexa.errorOutput().c_str());
                     return 1;
                 }
+                mapped.push_back(msSince(start));
+                while (!somethingDrawn(*server, id)) {
+                    if (msSince(start) > static_cast<double>(kStartBound.count())) {
+                        std::fprintf(stderr, "vexa_first_frame: nothing drawn\n");
+                        return 1;
+                    }
+                }
+                drawn.push_back(msSince(start));
+                server->closeWindow(id);
+                vexa.wait(kStepBound);
             }
-            drawn.push_back(msSince(start));
-            server->closeWindow(window);
-            vexa.wait(kStepBound);
+            std::printf("%s, %s:\n", window ? "--window" : "full screen",
+                        windowManager ? "with a window manager (openbox)" : "without a window manager");
+            printFigures("  start to mapped window:", mapped);
+            printFigures("  start to first picture (page 1):", drawn);
         }
-        std::printf("%s:\n", windowManager ? "with a window manager (openbox)" : "without a window manager");
-        printFigures("  start to mapped window:", mapped);
-        printFigures("  start to first picture (page 1):", drawn);
     }
     return 0;
 }
