@@ -28,9 +28,9 @@ function sizes() {
     const gz = gzipSync(body, { level: 9 }).length;
     raw += body.length;
     packed += gz;
-    console.log(`  ${name.padEnd(12)} ${String(body.length).padStart(8)} B raw ${String(gz).padStart(8)} B gzip`);
+    console.log(`  ${name.padEnd(20)} ${String(body.length).padStart(8)} B raw ${String(gz).padStart(8)} B gzip`);
   }
-  console.log(`  ${'total'.padEnd(12)} ${String(raw).padStart(8)} B raw ${String(packed).padStart(8)} B gzip` +
+  console.log(`  ${'total'.padEnd(20)} ${String(raw).padStart(8)} B raw ${String(packed).padStart(8)} B gzip` +
     ` (${(packed / 1024).toFixed(1)} KiB)`);
 }
 
