@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/signals.h"
+
 namespace vexa {
 
 namespace {
@@ -48,6 +50,8 @@ void AudioDevice::open() {
     // A machine without a sound card is fine (tunes play silently), but the
     // sound libraries SDL tries say so on stderr, line after line.
     QuietStderr quiet;
+    // A sound server that hangs must not hold off Ctrl+C: no wait runs here.
+    const SignalEndsAtOnce atOnce;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = kAudioRate;

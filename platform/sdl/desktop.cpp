@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "platform/console.h"
@@ -79,7 +81,10 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     DesktopOptions options;
     options.fullScreen = !line.window;
 
-    installSignalHandlers();
+    if (std::string why; !installSignalHandlers(why)) {
+        std::fprintf(stderr, "vexa: cannot start the thread that takes signals: %s\n", why.c_str());
+        return 1;
+    }
     if (!environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") &&
         !environmentSet("SDL_VIDEODRIVER")) {
         return noDisplay(nullptr);
@@ -94,7 +99,14 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     if (!environmentSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Stay on screen when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        // An X server or forward that takes the connection and never answers
+        // holds SDL_Init, where no wait can see a signal.
+        const SignalEndsAtOnce atOnce;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         return noDisplay(reason.c_str());
@@ -115,16 +127,21 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
 
     int status = 0;
     try {
-        SdlBackend backend(options);
-        Console console(backend);
+        // Both hold a 300 KB picture: on the heap, so a small stack limit
+        // (ulimit -s 512) still runs the game.
+        const auto backend = std::make_unique<SdlBackend>(options);
+        const auto console = std::make_unique<Console>(*backend);
         try {
-            game(console);
+            game(*console);
         } catch (const ProgramExit& exit) {
             status = exit.status;
         }
         // The backend's destructor turns the sound off and closes the window.
     } catch (const ProgramExit& exit) {
         status = exit.status;
+    } catch (const std::bad_alloc&) {
+        std::fputs("vexa: not enough memory\n", stderr);
+        status = 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexa: %s\n", error.what());
         status = 1;

@@ -9,8 +9,9 @@ class Console;
 // Reads the options (--window, --help, --version: see command_line.h),
 // then runs `game` on a console in an SDL window and gives the exit status:
 // the one of ProgramExit (0 for exitProgram and a closed window, 128 + N for
-// signal N), 1 when there is no display (the line says what SDL reported)
-// or help or version cannot be written, 0 after help or version, 2 for an
+// signal N), 1 when there is no display (the line says what SDL reported),
+// no thread for the signals or no memory, or help or version cannot be
+// written, 0 after help or version, 2 for an
 // option it does not know. Sound is off and the display given back on every
 // way out.
 int runDesktop(int argc, char** argv, void (*game)(Console&));

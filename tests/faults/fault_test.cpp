@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The real program under the faults a desktop can throw at it, in a private
-// Xvfb: its window closed and SIGINT or SIGTERM at the intro tune, during the
-// roll and at the stop question; a flood of key events; no sound device; no
-// display. Where the program stands is read off the screen as a player reads
-// it; every run must end as it should, with no sanitizer report and nothing
-// left running.
+// Xvfb: its window closed and SIGINT, SIGTERM or SIGHUP at the intro tune,
+// during the roll and at the stop question; signals while the start is
+// blocked on a display that never answers or a sound device that does not
+// open; a flood of key events; no sound device; no display; a small stack;
+// no thread to spare. Where the program stands is read off the screen as a
+// player reads it; every run must end as it should, with no sanitizer report
+// and nothing left running.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,10 +95,10 @@ std::string sanitizerReportIn(const std::string& errors) {
 }
 
 enum class Moment { kTune, kRoll, kStopQuestion };
-enum class Ending { kClose, kSigint, kSigterm };
+enum class Ending { kClose, kSigint, kSigterm, kSighup };
 
 const char* const kMomentNames[] = {"IntroTune", "Roll", "StopQuestion"};
-const char* const kEndingNames[] = {"WindowClosed", "Sigint", "Sigterm"};
+const char* const kEndingNames[] = {"WindowClosed", "Sigint", "Sigterm", "Sighup"};
 // Readable test names in the test list.
 void PrintTo(Moment moment, std::ostream* out) { *out << kMomentNames[static_cast<int>(moment)]; }
 void PrintTo(Ending ending, std::ostream* out) { *out << kEndingNames[static_cast<int>(ending)]; }
@@ -124,10 +132,17 @@ protected:
         std::vector<std::string> env = xtest::sanitizerEnvironment();
         env.push_back(server_->displayVariable());
         env.push_back("SDL_AUDIODRIVER=" + audioDriver);
-        env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
+        const bool ownAudioFile = std::any_of(extra.begin(), extra.end(), [](const std::string& entry) {
+            return entry.rfind("SDL_DISKAUDIOFILE=", 0) == 0;
+        });
+        if (!ownAudioFile) env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
         env.push_back(marker_);
         env.insert(env.end(), extra.begin(), extra.end());
-        program_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_PROGRAM}, env,
+        // The launcher (a shell that sets a limit) execs the program, which
+        // keeps its process.
+        std::vector<std::string> argv = launcher_;
+        argv.push_back(VEXA_PROGRAM);
+        program_ = std::make_unique<xtest::Process>(argv, env,
                                                     std::vector<std::string>{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         window_ = server_->findWindow("VEXA", *program_);
         if (window_ == 0) why_ = "no window; stderr: " + program_->errorOutput();
@@ -318,6 +333,8 @@ protected:
 
     std::unique_ptr<xtest::XServer> server_;
     std::unique_ptr<xtest::Process> program_;
+    // Put before the program's path by start().
+    std::vector<std::string> launcher_;
     unsigned long window_ = 0;
     std::string dir_;
     std::string marker_;
@@ -344,10 +361,16 @@ TEST_P(EndingTest, EndsAtOnceWithItsStatusAndTheSoundOff) {
             program_->signal(SIGTERM);
             expected = 128 + SIGTERM;
             break;
+        // The terminal that started it closed: an end like SIGTERM's.
+        case Ending::kSighup:
+            program_->signal(SIGHUP);
+            expected = 128 + SIGHUP;
+            break;
     }
     const auto status = program_->wait(kStepBound);
     ASSERT_TRUE(status) << "still running after the bound; stderr: " << program_->errorOutput();
     EXPECT_EQ(*status, expected) << program_->errorOutput();
+    EXPECT_FALSE(program_->killedBySignal()) << "it should end itself, sound off and window closed";
     const double took = msSince(sent);
     expectCleanEnd();
 
@@ -371,8 +394,166 @@ std::string endingName(const ::testing::TestParamInfo<std::tuple<Moment, Ending>
 
 INSTANTIATE_TEST_SUITE_P(Faults, EndingTest,
                          ::testing::Combine(::testing::Values(Moment::kTune, Moment::kRoll, Moment::kStopQuestion),
-                                            ::testing::Values(Ending::kClose, Ending::kSigint, Ending::kSigterm)),
+                                            ::testing::Values(Ending::kClose, Ending::kSigint, Ending::kSigterm,
+                                                              Ending::kSighup)),
                          endingName);
+
+// --- Signals while the start is blocked, before any event wait could see them.
+
+const struct {
+    const char* name;
+    int number;
+} kEndingSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+// A loopback X display that takes connections and never answers, as a
+// stalled X server or forward does.
+class SilentDisplay {
+public:
+    SilentDisplay() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (int number = 100 + getpid() % 800; listener_ >= 0 && number < 1000; ++number) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                listen(listener_, 8) == 0) {
+                display_ = "127.0.0.1:" + std::to_string(number);
+                return;
+            }
+        }
+    }
+    ~SilentDisplay() {
+        for (int fd : clients_) close(fd);
+        if (listener_ >= 0) close(listener_);
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    // Empty when no port was free.
+    const std::string& display() const { return display_; }
+
+    // Takes the next connection and the first bytes a client sends on it
+    // (X's opening request), and answers nothing.
+    bool takeClient(std::chrono::milliseconds bound) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(bound.count())) != 1) return false;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return false;
+        clients_.push_back(client);
+        pollfd request{client, POLLIN, 0};
+        char bytes[64];
+        return poll(&request, 1, static_cast<int>(bound.count())) == 1 && read(client, bytes, sizeof bytes) > 0;
+    }
+
+private:
+    int listener_ = -1;
+    std::string display_;
+    std::vector<int> clients_;
+};
+
+TEST(BlockedStart, ASignalEndsAStartOnADisplayThatNeverAnswers) {
+    for (const auto& sig : kEndingSignals) {
+        SilentDisplay silent;
+        ASSERT_FALSE(silent.display().empty()) << "no free loopback port for a display";
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.push_back("DISPLAY=" + silent.display());
+        xtest::Process program({VEXA_PROGRAM, "--window"}, env, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        ASSERT_TRUE(silent.takeClient(kStartBound)) << sig.name << ": the program never asked the display";
+        // Now it waits for an answer that does not come.
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(program.running()) << sig.name << ": " << program.errorOutput();
+        const auto sent = Clock::now();
+        program.signal(sig.number);
+        const auto status = program.wait(kStepBound);
+        std::cout << "fault test: display that never answers, " << sig.name << ": "
+                  << (status ? "ended with status " + std::to_string(*status) : std::string("still running"))
+                  << " " << msSince(sent) << " ms after the signal" << std::endl;
+        ASSERT_TRUE(status) << sig.name << ": still running; stderr: " << program.errorOutput();
+        EXPECT_EQ(*status, 128 + sig.number) << sig.name << ": " << program.errorOutput();
+        EXPECT_FALSE(program.killedBySignal()) << sig.name << ": it should end itself";
+        EXPECT_EQ(sanitizerReportIn(program.errorOutput()), "") << program.errorOutput();
+    }
+}
+
+TEST_F(FaultTest, ASignalEndsAStartWhoseSoundDeviceDoesNotOpen) {
+    // The disk driver's file is a pipe that nobody reads, so opening the
+    // device blocks; the first page is shown before it opens.
+    const std::string pipe = dir_ + "/blocking-audio";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& sig : kEndingSignals) {
+        ASSERT_TRUE(start("disk", {"SDL_DISKAUDIOFILE=" + pipe})) << sig.name << ": " << why_;
+        ASSERT_TRUE(reachTune()) << sig.name << ": " << why_;
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(stillRunning()) << sig.name << ": " << why_;
+        const auto sent = Clock::now();
+        program_->signal(sig.number);
+        const auto status = program_->wait(kStepBound);
+        std::cout << "fault test: sound device that does not open, " << sig.name << ": "
+                  << (status ? "ended with status " + std::to_string(*status) : std::string("still running"))
+                  << " " << msSince(sent) << " ms after the signal" << std::endl;
+        ASSERT_TRUE(status) << sig.name << ": still running; stderr: " << program_->errorOutput();
+        EXPECT_EQ(*status, 128 + sig.number) << sig.name << ": " << program_->errorOutput();
+        EXPECT_FALSE(program_->killedBySignal()) << sig.name << ": it should end itself";
+        expectCleanEnd();
+    }
+}
+
+TEST_F(FaultTest, ASighupIgnoredAtTheStartStaysIgnored) {
+    // As nohup starts it: the terminal may close, the game plays on.
+    launcher_ = {"bash", "-c", "trap '' HUP && exec \"$0\""};
+    ASSERT_TRUE(start()) << why_;
+    ASSERT_TRUE(reachPagePrompt()) << why_;
+    program_->signal(SIGHUP);
+    EXPECT_FALSE(program_->wait(1s)) << "ended by an ignored SIGHUP: " << program_->errorOutput();
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait(kStepBound), 128 + SIGTERM) << program_->errorOutput();
+    expectCleanEnd();
+}
+
+// --- Limits of the machine: a small stack, no thread to spare.
+
+TEST_F(FaultTest, ASmallStackPlaysTheGame) {
+    // 512 KB: the large buffers live elsewhere.
+    launcher_ = {"bash", "-c", "ulimit -s 512 && exec \"$0\""};
+    ASSERT_TRUE(start()) << why_;
+    ASSERT_TRUE(reachChoice()) << why_;
+    ASSERT_TRUE(press({"Escape"})) << why_;
+    ASSERT_TRUE(waitForQuestion()) << why_;
+    ASSERT_TRUE(press({"space"})) << why_;
+    EXPECT_EQ(program_->wait(kStartBound), 0) << program_->errorOutput();
+    expectCleanEnd();
+}
+
+TEST(MachineLimits, NoThreadToSpareIsOneLineAndStatusOne) {
+    // ulimit -u 1: no process or thread more for this user. Root is exempt
+    // from the limit, so as root the program runs as nobody, from a copy it
+    // can read.
+    char dir[] = "/tmp/vexa-nproc-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::vector<std::string> argv;
+    std::string program = VEXA_PROGRAM;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(dir, 0755), 0);
+        program = std::string(dir) + "/vexa";
+        std::filesystem::copy_file(VEXA_PROGRAM, program);
+        argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    argv.insert(argv.end(), {"bash", "-c", "ulimit -u 1 && exec \"$0\"", program});
+    std::vector<std::string> env = xtest::sanitizerEnvironment();
+    // The leak check at the end needs a thread of its own.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    xtest::Process limited(argv, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const auto status = limited.wait(kStepBound);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(status) << "still running; stderr: " << limited.errorOutput();
+    std::cout << "fault test: ulimit -u 1: exit status " << *status << "; stderr: " << limited.errorOutput()
+              << std::flush;
+    EXPECT_EQ(*status, 1) << limited.errorOutput();
+    EXPECT_FALSE(limited.killedBySignal()) << "no abort, no core";
+    EXPECT_EQ(limited.errorOutput(), "vexa: cannot start the thread that takes signals: Resource temporarily unavailable\n");
+    EXPECT_TRUE(limited.lines().empty());
+}
 
 // --- A flood of key events.
 

@@ -343,7 +343,9 @@ TEST_F(WindowTest, SignalsEndTheProgramCleanlyWith128PlusN) {
     };
     // A wait for a key has no timeout of its own: the signal itself must
     // wake it. During a tune the program holds on the clock instead.
-    const Case cases[] = {{"show", SIGINT, 130}, {"show", SIGTERM, 143}, {"tune", SIGTERM, 143}};
+    // SIGHUP: the terminal that started it closed.
+    const Case cases[] = {{"show", SIGINT, 130}, {"show", SIGTERM, 143}, {"tune", SIGTERM, 143},
+                          {"show", SIGHUP, 129}, {"tune", SIGHUP, 129}};
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(startProbe(c.mode, "disk"));
         probe_->signal(c.number);
