@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "flow/dice.h"
-#include "flow/tests/board_picture.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "platform/time_of_day.h"
 #include "rules/doubles_rule.h"
 #include "screen/board.h"

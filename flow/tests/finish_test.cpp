@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/finish.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "rules/final_scoring.h"
 #include "screen/status_panel.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "flow/program.h"
-#include "flow/tests/board_picture.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/test_game.h"
 #include "screen/board.h"
 
 namespace vexa {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "flow/show_move.h"
-#include "flow/tests/board_picture.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "rules/move_resolution.h"
 #include "screen/board.h"
 

@@ -4,9 +4,9 @@
 
 #include "flow/dice.h"
 #include "flow/stop.h"
-#include "flow/tests/board_picture.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "platform/time_of_day.h"
 #include "rules/final_scoring.h"
 #include "screen/status_panel.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "flow/program.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 
 namespace vexa {
 namespace {

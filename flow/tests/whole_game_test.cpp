@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/program.h"
-#include "flow/tests/board_picture.h"
-#include "flow/tests/game_checks.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/game_checks.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 
 namespace vexa {
 namespace {

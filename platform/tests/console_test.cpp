@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/palette.h"

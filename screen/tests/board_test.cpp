@@ -2,9 +2,9 @@
 // The board on the screen: grid pixels, labels, cell fills and savings digits.
 #include <gtest/gtest.h>
 
-#include "flow/tests/board_picture.h"
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "screen/board.h"
 
 namespace vexa {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/time_of_day.h"

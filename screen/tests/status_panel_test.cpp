@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "flow/tests/screen_text.h"
-#include "flow/tests/test_game.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 #include "screen/status_panel.h"
 
 namespace vexa {

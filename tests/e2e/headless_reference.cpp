@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/rules_pages.h"
 #include "tests/e2e/game_view.h"

@@ -2,7 +2,7 @@
 // Playing a traced game again from its presses alone, recording it afresh.
 #pragma once
 
-#include "platform/headless/trace_recorder.h"
+#include "tests/support/trace_recorder.h"
 
 namespace vexa {
 

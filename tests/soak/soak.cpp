@@ -21,12 +21,12 @@
 #include <thread>
 
 #include "flow/program.h"
-#include "flow/tests/game_checks.h"
-#include "flow/tests/screen_text.h"
+#include "tests/support/game_checks.h"
+#include "tests/support/screen_text.h"
 #include "platform/console.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/trace_recorder.h"
+#include "tests/support/trace_recorder.h"
 #include "rules/final_scoring.h"
 
 namespace vexa::soak {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/trace_recorder.h"
+#include "tests/support/trace_recorder.h"
 #include "rules/game_state.h"
 
 namespace vexa::soak {

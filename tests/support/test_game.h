@@ -10,7 +10,7 @@
 
 #include "flow/program.h"
 #include "platform/console.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "rules/game_state.h"
 

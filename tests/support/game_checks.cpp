@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The invariants and per-move score accounting of a game.
-#include "flow/tests/game_checks.h"
+#include "tests/support/game_checks.h"
 
 #include <sstream>
 

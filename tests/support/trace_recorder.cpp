@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Recording a game's trace, and its text form.
-#include "platform/headless/trace_recorder.h"
+#include "tests/support/trace_recorder.h"
 
 #include <cinttypes>
 #include <cstdio>

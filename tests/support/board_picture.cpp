@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The expected board picture, drawn without the game's drawing code.
-#include "flow/tests/board_picture.h"
+#include "tests/support/board_picture.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph matching for reading the screen.
-#include "flow/tests/screen_text.h"
+#include "tests/support/screen_text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The test game: set-up, dice for the test, a player that looks first.
-#include "flow/tests/test_game.h"
+#include "tests/support/test_game.h"
 
 #include <memory>
 
 #include "flow/dice.h"
-#include "flow/tests/screen_text.h"
+#include "tests/support/screen_text.h"
 #include "flow/show_move.h"
 #include "rules/move_resolution.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 
 namespace vexa {
 
