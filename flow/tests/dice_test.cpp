@@ -48,7 +48,7 @@ TEST(RollDice, EveryFrameShowsBothDiceOneFurtherAndTheLastShownAreTheDice) {
             std::vector<std::string> diceLines;
             std::vector<PitCycles> times;
         } watch;
-        game.watched.watch([&watch](const Framebuffer& picture, PitCycles now) {
+        game.backend.watchPresents([&watch](const Framebuffer& picture, PitCycles now) {
             watch.diceLines.push_back(testing::textAt(picture, 26, 1, 33));
             watch.times.push_back(now);
         });

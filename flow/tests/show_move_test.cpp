@@ -130,7 +130,7 @@ TEST(ShowMove, EachBlockedLinesCueSoundsBeforeItTurnsRed) {
         int moved, row, column, pillar;
     };
     std::vector<Held> held;
-    game.watched.watch([&](const Framebuffer& picture, PitCycles) {
+    game.backend.watchPresents([&](const Framebuffer& picture, PitCycles) {
         held.push_back({testing::cellInterior(picture, 2, 3, 4), testing::cellInterior(picture, 2, 3, 1),
                         testing::cellInterior(picture, 2, 1, 4), testing::cellInterior(picture, 1, 3, 4)});
     });

@@ -26,7 +26,7 @@ std::string row28(const Framebuffer& screen) { return textAt(screen, 28, 1, 79);
 // The question's colour in each picture presented while it stands, with the time.
 struct QuestionWatch {
     explicit QuestionWatch(TestGame& game) {
-        game.watched.watch([this](const Framebuffer& picture, PitCycles now) {
+        game.backend.watchPresents([this](const Framebuffer& picture, PitCycles now) {
             if (row28(picture) != kStopQuestion) return;
             colours.push_back(testing::inkColour(picture, 28, 1, 79));
             times.push_back(now);

@@ -20,6 +20,7 @@ constexpr int kIdleRounds = 100000;
 void ScriptedRandom::seed(double seed) {
     lastSeed_ = seed;
     fallback_.seed(seed);
+    if (onSeed_) onSeed_(seed);
 }
 
 double ScriptedRandom::next() {
@@ -37,6 +38,7 @@ HeadlessBackend::HeadlessBackend(double startSecondsSinceMidnight)
     : origin_(std::llround(startSecondsSinceMidnight * static_cast<double>(kPitHz))) {
     // What a fresh display shows: black, like the console's first picture.
     presented_.clearChanged();
+    random_.onSeed([this](double seed) { seedings_.push_back({now_, seed, keysRead()}); });
 }
 
 void HeadlessBackend::attach(Keyboard& keyboard) {
@@ -48,9 +50,13 @@ void HeadlessBackend::present(const Framebuffer& screen) {
     for (const PixelRect& area : screen.changedAreas()) presented_.copyArea(screen, area);
     presented_.clearChanged();
     ++presentCount_;
+    if (keepPictures_) kept_.push_back({now_, presented_});
+    if (watcher_) watcher_(presented_, now_);
 }
 
 PitCycles HeadlessBackend::nextFrame() {
+    // Only the rolling display waits for the next frame.
+    frameWaitAsked_ = true;
     // Frame k begins at ceil(k * kPitHz / 60): exact 60 Hz without drift.
     const PitCycles k = now_ * 60 / kPitHz + 1;
     PitCycles t = (k * kPitHz + 59) / 60;
@@ -59,11 +65,24 @@ PitCycles HeadlessBackend::nextFrame() {
 }
 
 void HeadlessBackend::deliver(const ScriptedPress& press) {
+    Arrival arrival{now_, press.key, press.modifier, keyboard_->queue.size(), false, inFrameWait_, now_ < tuneEnd_};
     if (press.modifier) {
         keyboard_->pressModifier();
     } else {
         keyboard_->press(press.key);
+        arrival.taken = keyboard_->queue.size() == arrival.queued + 1;
+        if (arrival.taken) accepted_.push_back(press.key);
     }
+    arrivals_.push_back(std::move(arrival));
+}
+
+std::size_t HeadlessBackend::keysRead() const {
+    return keyboard_ == nullptr ? 0 : accepted_.size() - keyboard_->queue.size();
+}
+
+void HeadlessBackend::advanceTo(PitCycles time) {
+    if (time > timeLimit_) throw TimeLimitReached("the program is still waiting at the test's time limit");
+    now_ = std::max(now_, time);
 }
 
 void HeadlessBackend::deliverDue() {
@@ -98,17 +117,27 @@ void HeadlessBackend::pressAfter(double seconds, std::string_view key) {
 }
 
 void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    inFrameWait_ = frameWaitAsked_;
+    frameWaitAsked_ = false;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrameWait_};
     deliverDue();
     int idleRounds = 0;
     while (!(wakeWhen && wakeWhen())) {
         if (!script_.empty() && script_.front().time <= deadline) {
-            now_ = std::max(now_, script_.front().time);
+            advanceTo(script_.front().time);
             deliverDue();
             idleRounds = 0;
             continue;
         }
         if (deadline != kForever) {
-            now_ = std::max(now_, deadline);
+            if (script_.empty() && onQuietWait_) {
+                onQuietWait_();
+                if (!script_.empty() && script_.front().time <= deadline) continue;
+            }
+            advanceTo(deadline);
             return;
         }
         // Only input can end this wait and none is scripted.
@@ -125,6 +154,7 @@ void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>&
 
 void HeadlessBackend::playTones(std::span<const TonePart> parts) {
     tones_.insert(tones_.end(), parts.begin(), parts.end());
+    if (!parts.empty()) tuneEnd_ = std::max(tuneEnd_, parts.back().start + parts.back().length);
 }
 
 void HeadlessBackend::silence() {

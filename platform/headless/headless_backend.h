@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A backend for tests and benchmarks: a virtual clock that moves only when the
 // program waits, key presses scripted at virtual times, scriptable random
-// numbers, a log of every tone part and a copy of each presented picture.
+// numbers, and a record of what the program did: every tone part, every key
+// press and what the 15-key queue made of it, the seedings, and the pictures
+// presented (the last one, or each with its time when asked).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +28,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The program waited past the time limit a test set.
+class TimeLimitReached : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Scripted numbers first, then a seeded generator.
 class ScriptedRandom final : public RandomSource {
 public:
@@ -34,11 +43,14 @@ public:
     void script(std::vector<double> values);
     std::optional<double> lastSeed() const { return lastSeed_; }
     std::size_t scriptedLeft() const { return scripted_.size(); }
+    // Told of every seeding.
+    void onSeed(std::function<void(double)> handler) { onSeed_ = std::move(handler); }
 
 private:
     std::deque<double> scripted_;
     SeededRandom fallback_;
     std::optional<double> lastSeed_;
+    std::function<void(double)> onSeed_;
 };
 
 class HeadlessBackend final : public Backend {
@@ -46,6 +58,8 @@ public:
     static constexpr PitCycles kNoModifier = -1;
 
     explicit HeadlessBackend(double startSecondsSinceMidnight = 12 * 3600.0);
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
     // Backend.
     void attach(Keyboard& keyboard) override;
@@ -72,6 +86,28 @@ public:
     // if it scripts none (or there is no handler) the wait throws
     // ScriptExhausted, so a test never hangs.
     void setOnIdle(std::function<void()> handler) { onIdle_ = std::move(handler); }
+    // Called when the program waits on the clock and nothing at all is
+    // scripted; presses it scripts before the deadline arrive in that wait.
+    void setOnQuietWait(std::function<void()> handler) { onQuietWait_ = std::move(handler); }
+    // A wait that would move the clock past `limit` throws TimeLimitReached:
+    // a test of something that should end fails instead of hanging.
+    void setTimeLimit(PitCycles limit) { timeLimit_ = limit; }
+
+    // Every press as it arrived, and what the key queue made of it.
+    struct Arrival {
+        PitCycles time = 0;
+        std::string key;         // empty for a modifier
+        bool modifier = false;
+        std::size_t queued = 0;  // keys in the queue just before
+        bool taken = false;      // the queue took it (a modifier never goes in)
+        bool duringFrameWait = false;  // the program waited for a display frame (the rolling dice)
+        bool duringTune = false;       // a scheduled tone part had not ended
+    };
+    const std::vector<Arrival>& arrivals() const { return arrivals_; }
+    // The keys the queue took, in order: the program reads them in this order.
+    const std::vector<std::string>& acceptedKeys() const { return accepted_; }
+    // How many of those the program has read.
+    std::size_t keysRead() const;
 
     // Tones: every part the console scheduled, silences included.
     const std::vector<TonePart>& tones() const { return tones_; }
@@ -81,9 +117,15 @@ public:
     int silenceCount() const { return static_cast<int>(silenceTimes_.size()); }
     const std::vector<PitCycles>& silenceTimes() const { return silenceTimes_; }
 
-    // Random numbers.
+    // Random numbers, and each seeding with its time and the keys read by then.
     void scriptRandom(std::vector<double> values) { random_.script(std::move(values)); }
     std::optional<double> lastSeed() const { return random_.lastSeed(); }
+    struct Seeding {
+        PitCycles time = 0;
+        double seed = 0;
+        std::size_t keysRead = 0;
+    };
+    const std::vector<Seeding>& seedings() const { return seedings_; }
     // An r for which floor(r * 5.999f) + 1 == face.
     static double unitForDie(int face);
 
@@ -91,6 +133,18 @@ public:
     const Framebuffer& presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
     bool restored() const { return restored_; }
+    // Called with each picture as it is presented: what a player sees
+    // between two waits.
+    using PresentWatcher = std::function<void(const Framebuffer& shown, PitCycles now)>;
+    void watchPresents(PresentWatcher watcher) { watcher_ = std::move(watcher); }
+    // From now on keeps a copy of every presented picture with its time
+    // (a whole screen each: for short runs).
+    struct Shown {
+        PitCycles time = 0;
+        Framebuffer picture;
+    };
+    void keepPictures() { keepPictures_ = true; }
+    const std::deque<Shown>& keptPictures() const { return kept_; }
 
 private:
     struct ScriptedPress {
@@ -100,6 +154,7 @@ private:
     };
     void deliver(const ScriptedPress& press);
     void deliverDue();
+    void advanceTo(PitCycles time);
 
     PitCycles now_ = 0;
     PitCycles origin_ = 0;
@@ -107,6 +162,14 @@ private:
     std::deque<ScriptedPress> script_;  // in time order, ties in scripting order
     std::uint64_t scripted_ = 0;  // presses ever scripted
     std::function<void()> onIdle_;
+    std::function<void()> onQuietWait_;
+    PitCycles timeLimit_ = kForever;
+    std::vector<Arrival> arrivals_;
+    std::vector<std::string> accepted_;
+    bool frameWaitAsked_ = false;  // nextFrame() was asked since the last wait
+    bool inFrameWait_ = false;
+    PitCycles tuneEnd_ = 0;
+    std::vector<Seeding> seedings_;
     std::vector<TonePart> tones_;
     std::vector<PitCycles> silenceTimes_;
     std::vector<std::size_t> silencedAfter_;  // tones_.size() at each silence
@@ -114,6 +177,9 @@ private:
     Framebuffer presented_;
     int presentCount_ = 0;
     bool restored_ = false;
+    PresentWatcher watcher_;
+    bool keepPictures_ = false;
+    std::deque<Shown> kept_;
 };
 
 // A console on a headless backend, for tests: h.console.printText(...).

@@ -125,6 +125,82 @@ TEST(Keys, WithoutAHandlerAKeyWaitThrows) {
     EXPECT_THROW(h.console.readKey(), ScriptExhausted);
 }
 
+TEST(HeadlessRecord, EachArrivalSaysWhatTheQueueMadeOfItAndWhatTheProgramWasDoing) {
+    HeadlessConsole h;
+    for (int i = 0; i < 16; ++i) h.backend.press(std::string(1, static_cast<char>('a' + i)));
+    h.backend.pressModifier();
+    EXPECT_EQ(h.console.pollKey(), "a");
+    EXPECT_EQ(h.console.pollKey(), "b");
+    h.backend.pressAfter(0.0001, "r");  // arrives during the frame wait
+    h.console.waitFrame();
+    h.console.playMusic("mbl4c");       // a tune in the background: no hold
+    const PitCycles tuneAt = h.backend.now();
+    h.backend.pressAt(tuneAt + 12000, "t");
+    h.console.waitSeconds(0.1);
+
+    const auto& arrivals = h.backend.arrivals();
+    ASSERT_EQ(arrivals.size(), 19u);
+    EXPECT_EQ(arrivals[0].queued, 0u);
+    EXPECT_TRUE(arrivals[14].taken);
+    EXPECT_EQ(arrivals[15].queued, 15u);
+    EXPECT_FALSE(arrivals[15].taken);  // the sixteenth is lost
+    EXPECT_TRUE(arrivals[16].modifier);
+    EXPECT_FALSE(arrivals[16].taken);
+    EXPECT_EQ(arrivals[17].key, "r");
+    EXPECT_TRUE(arrivals[17].taken);   // two were read: room again
+    EXPECT_TRUE(arrivals[17].duringFrameWait);
+    EXPECT_FALSE(arrivals[17].duringTune);
+    EXPECT_FALSE(arrivals[18].duringFrameWait);
+    EXPECT_TRUE(arrivals[18].duringTune);
+    EXPECT_EQ(arrivals[18].time, tuneAt + 12000);
+    EXPECT_EQ(h.backend.acceptedKeys().size(), 17u);
+    EXPECT_EQ(h.backend.acceptedKeys().back(), "t");
+    EXPECT_EQ(h.backend.keysRead(), 2u);
+}
+
+TEST(HeadlessRecord, SeedingsPicturesQuietWaitsAndTheTimeLimit) {
+    HeadlessConsole h;
+    h.backend.keepPictures();
+    std::vector<PitCycles> watched;
+    h.backend.watchPresents([&](const Framebuffer& shown, PitCycles now) {
+        EXPECT_EQ(shown.pixel(0, 0), h.console.screen().pixel(0, 0));
+        watched.push_back(now);
+    });
+    h.backend.press("k");
+    EXPECT_EQ(h.console.pollKey(), "k");
+    h.console.seedRandom(7.5);
+    ASSERT_EQ(h.backend.seedings().size(), 1u);
+    EXPECT_EQ(h.backend.seedings()[0].seed, 7.5);
+    EXPECT_EQ(h.backend.seedings()[0].keysRead, 1u);
+
+    h.console.drawBox(0, 0, 10, 10, 4);
+    h.console.waitSeconds(0.2);
+    h.console.drawBox(0, 0, 10, 10, 2);
+    // A quiet timed wait asks for input once nothing is scripted: the press
+    // it scripts before the deadline arrives in that same wait.
+    int quiet = 0;
+    h.backend.setOnQuietWait([&] {
+        if (quiet++ == 0) h.backend.pressAfter(0.1, "q");
+    });
+    const PitCycles before = h.backend.now();
+    h.console.waitSeconds(1.0);
+    EXPECT_GE(quiet, 1);
+    ASSERT_EQ(h.backend.arrivals().size(), 2u);
+    EXPECT_EQ(h.backend.arrivals()[1].time, before + secondsToCycles(0.1));
+
+    const auto& kept = h.backend.keptPictures();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].time, 0);
+    EXPECT_EQ(kept[0].picture.pixel(5, 0), 4);
+    EXPECT_EQ(kept[1].time, before);
+    EXPECT_EQ(kept[1].picture.pixel(5, 0), 2);
+    EXPECT_EQ(watched, (std::vector<PitCycles>{0, before}));
+
+    h.backend.setTimeLimit(h.backend.now() + secondsToCycles(1.0));
+    h.console.waitSeconds(0.5);  // within the limit
+    EXPECT_THROW(h.console.waitSeconds(0.6), TimeLimitReached);
+}
+
 TEST(HeadlessWait, EndsAtTheInputThatMakesTheConditionTrueOrAtTheDeadline) {
     HeadlessBackend backend;
     Keyboard keyboard;

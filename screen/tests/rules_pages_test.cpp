@@ -8,17 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/time_of_day.h"
 #include "screen/rules_text.h"
+#include "tests/support/screen_text.h"
 
 namespace vexa {
 namespace {
@@ -28,59 +27,18 @@ constexpr int kCueHz = 1175;  // the D of the page cue "o4l12d"
 constexpr PitCycles kBlinkStep = 10 * kClockTickCycles;
 constexpr PitCycles kGiveUpAt = 60 * kPitHz;
 
-// Forwards to the headless backend and keeps a copy of every presented
-// picture with its virtual time, so a test can look back at the pages.
-class RecordingBackend final : public ForwardingBackend {
-public:
-    struct Frame {
-        PitCycles time;
-        Framebuffer screen;
-    };
+using testing::inkColours;
+using testing::textAt;
 
-    explicit RecordingBackend(double startSecondsSinceMidnight)
-        : ForwardingBackend(inner), inner(startSecondsSinceMidnight) {}
-
-    void present(const Framebuffer& screen) override {
-        frames.push_back({inner.now(), screen});
-        inner.present(screen);
-    }
-    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override {
-        // The prompt blinks on a timed wait that no idle handler ends: a page
-        // that never turns must fail the test, not hang it.
-        if (deadline > kGiveUpAt) throw std::runtime_error("the pages are still on show after a minute");
-        inner.waitUntil(deadline, wakeWhen);
-    }
-
-    HeadlessBackend inner;
-    std::vector<Frame> frames;
-};
-
-// Reads the character in a text cell: ' ' for a blank cell, '?' when no
-// glyph matches.
-char charAt(const Framebuffer& screen, int row, int column) {
-    const int x0 = (column - 1) * Framebuffer::kCellWidth;
-    const int y0 = (row - 1) * Framebuffer::kCellHeight;
-    auto matches = [&](int ch) {
-        for (int y = 0; y < Framebuffer::kCellHeight; ++y) {
-            const unsigned bits = kGlyphs8x16[static_cast<std::size_t>(ch * 16 + y)];
-            for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
-                const bool ink = ((bits >> (7 - x)) & 1U) != 0;
-                if (ink != (screen.pixel(x0 + x, y0 + y) != 0)) return false;
-            }
-        }
-        return true;
-    };
-    if (matches(' ')) return ' ';
-    for (int ch = 33; ch < 256; ++ch) {
-        if (matches(ch)) return static_cast<char>(ch);
-    }
-    return '?';
-}
-
-std::string textAt(const Framebuffer& screen, int row, int column, int length) {
-    std::string text;
-    for (int k = 0; k < length; ++k) text += charAt(screen, row, column + k);
-    return text;
+// A headless backend that keeps every presented picture with its virtual
+// time, so a test can look back at the pages. The prompt blinks on timed
+// waits that no idle handler ends: a page that never turns fails the test
+// after a minute instead of hanging it.
+std::unique_ptr<HeadlessBackend> pagesBackend(double startSecondsSinceMidnight) {
+    auto backend = std::make_unique<HeadlessBackend>(startSecondsSinceMidnight);
+    backend->keepPictures();
+    backend->setTimeLimit(kGiveUpAt);
+    return backend;
 }
 
 // The whole text row, trailing blanks dropped.
@@ -88,19 +46,6 @@ std::string rowText(const Framebuffer& screen, int row) {
     std::string text = textAt(screen, row, 1, Framebuffer::kColumns);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
-}
-
-// The colours of all lit pixels in `length` cells from (row, column).
-std::set<int> inkColours(const Framebuffer& screen, int row, int column, int length) {
-    std::set<int> colours;
-    const int x0 = (column - 1) * Framebuffer::kCellWidth;
-    const int y0 = (row - 1) * Framebuffer::kCellHeight;
-    for (int y = y0; y < y0 + Framebuffer::kCellHeight; ++y) {
-        for (int x = x0; x < x0 + length * Framebuffer::kCellWidth; ++x) {
-            if (screen.pixel(x, y) != 0) colours.insert(screen.pixel(x, y));
-        }
-    }
-    return colours;
 }
 
 bool allBlack(const Framebuffer& screen) {
@@ -121,7 +66,7 @@ protected:
     // Start times of the page cues, one per page shown.
     std::vector<PitCycles> cueTimes() const {
         std::vector<PitCycles> times;
-        for (const TonePart& part : backend.inner.tones()) {
+        for (const TonePart& part : backend.tones()) {
             if (part.frequency == kCueHz) times.push_back(part.start);
         }
         return times;
@@ -132,8 +77,8 @@ protected:
     // last note.)
     PitCycles pageShownAt(int page) const {
         const std::string indicator = " " + std::to_string(page) + " /6";
-        for (const auto& frame : backend.frames) {
-            if (textAt(frame.screen, 1, 70, 5) == indicator) return frame.time;
+        for (const auto& frame : backend.keptPictures()) {
+            if (textAt(frame.picture, 1, 70, 5) == indicator) return frame.time;
         }
         ADD_FAILURE() << "page " << page << " never shown";
         return -1;
@@ -142,8 +87,8 @@ protected:
     // The picture a player saw at virtual time t.
     const Framebuffer& shownAt(PitCycles t) const {
         const Framebuffer* shown = nullptr;
-        for (const auto& frame : backend.frames) {
-            if (frame.time <= t) shown = &frame.screen;
+        for (const auto& frame : backend.keptPictures()) {
+            if (frame.time <= t) shown = &frame.picture;
         }
         EXPECT_NE(shown, nullptr) << "nothing presented by " << t;
         static const Framebuffer kBlack;
@@ -153,11 +98,12 @@ protected:
     // Where a blink step that starts at t ends: on the first clock tick
     // that reads half a second on.
     PitCycles stepEnd(PitCycles t) {
-        const PitCycles origin = backend.inner.timeOfDayOrigin();
+        const PitCycles origin = backend.timeOfDayOrigin();
         return clockWaitEnd(origin + t, 0.5) - origin;
     }
 
-    RecordingBackend backend{12 * 3600.0};
+    std::unique_ptr<HeadlessBackend> owned = pagesBackend(12 * 3600.0);
+    HeadlessBackend& backend = *owned;
     Console console{backend};
 };
 
@@ -266,25 +212,26 @@ TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
 TEST(RulesPages, EscEndsTheRunOnAnyPageWithAClearedScreenInWhite) {
     for (int escPage = 1; escPage <= kRulesPageCount; ++escPage) {
         SCOPED_TRACE("ESC on page " + std::to_string(escPage));
-        RecordingBackend b{12 * 3600.0};
+        const auto owned = pagesBackend(12 * 3600.0);
+        HeadlessBackend& b = *owned;
         Console c{b};
-        for (int k = 1; k < escPage; ++k) b.inner.press("x");
-        b.inner.press("\x1b");
+        for (int k = 1; k < escPage; ++k) b.press("x");
+        b.press("\x1b");
         showRulesPages(c);
 
         int cues = 0;
-        for (const TonePart& part : b.inner.tones()) cues += part.frequency == kCueHz;
+        for (const TonePart& part : b.tones()) cues += part.frequency == kCueHz;
         EXPECT_EQ(cues, escPage) << "pages shown";
-        ASSERT_FALSE(b.frames.empty());
-        EXPECT_EQ(textAt(b.frames.back().screen, 1, 70, 5), " " + std::to_string(escPage) + " /6");
+        ASSERT_FALSE(b.keptPictures().empty());
+        EXPECT_EQ(textAt(b.keptPictures().back().picture, 1, 70, 5), " " + std::to_string(escPage) + " /6");
         EXPECT_TRUE(allBlack(c.screen()));
         EXPECT_EQ(c.screen().colour(), 15);
         EXPECT_EQ(c.screen().cursorRow(), 1);
         EXPECT_EQ(c.screen().cursorColumn(), 1);
         EXPECT_EQ(c.pollKey(), "") << "every key is read once";
         if (escPage == 1) {
-            for (const auto& frame : b.frames) {
-                EXPECT_EQ(rowText(frame.screen, 1).find("VEXA"), std::string::npos) << "header shown";
+            for (const auto& frame : b.keptPictures()) {
+                EXPECT_EQ(rowText(frame.picture, 1).find("VEXA"), std::string::npos) << "header shown";
             }
         }
     }
@@ -294,9 +241,9 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
     // Any key but ESC turns a page, keys without a character too.
     for (const std::string& key : {std::string{"x"}, std::string{"\r"}, std::string{" "}, std::string{"\t"},
                                    extendedKey(72), std::string{"q"}}) {
-        backend.inner.press(key);
+        backend.press(key);
     }
-    backend.inner.press("z");  // meant for the game
+    backend.press("z");  // meant for the game
     run();
 
     ASSERT_EQ(cueTimes().size(), std::size_t{6});
@@ -362,8 +309,8 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
 }
 
 TEST_F(RulesPagesTest, IntroTuneThenOnePageCuePerPage) {
-    backend.inner.press("x");
-    backend.inner.press("\x1b");
+    backend.press("x");
+    backend.press("\x1b");
     run();
 
     // The seventeen notes of the intro tune (the tenth to the sixteenth an
@@ -371,24 +318,24 @@ TEST_F(RulesPagesTest, IntroTuneThenOnePageCuePerPage) {
     const std::vector<int> expected = {523, 587, 659, 698, 784, 698, 659, 587, 523, 494,
                                        440, 392, 349, 392, 440, 494, 523, kCueHz, kCueHz};
     std::vector<int> notes;
-    for (const TonePart& part : backend.inner.tones()) {
+    for (const TonePart& part : backend.tones()) {
         if (part.frequency != 0) notes.push_back(part.frequency);
     }
     EXPECT_EQ(notes, expected);
 
     // The title stands alone while the tune holds the program; the body
     // follows it.
-    ASSERT_FALSE(backend.frames.empty());
-    const auto& first = backend.frames.front();
+    ASSERT_FALSE(backend.keptPictures().empty());
+    const auto& first = backend.keptPictures().front();
     EXPECT_EQ(first.time, 0);
-    EXPECT_EQ(rowText(first.screen, 3), "               Welkom in VEXA !");
-    EXPECT_EQ(rowText(first.screen, 5), "");
+    EXPECT_EQ(rowText(first.picture, 3), "               Welkom in VEXA !");
+    EXPECT_EQ(rowText(first.picture, 5), "");
     EXPECT_GT(cueTimes().front(), seconds(1.0)) << "the body waits for the tune";
 }
 
 TEST_F(RulesPagesTest, KeyPressedDuringTheIntroTuneTurnsThePageAtTheFirstPoll) {
-    backend.inner.pressAt(seconds(0.3), "x");
-    backend.inner.pressAt(seconds(0.4), "\x1b");
+    backend.pressAt(seconds(0.3), "x");
+    backend.pressAt(seconds(0.4), "\x1b");
     run();
 
     ASSERT_EQ(cueTimes().size(), std::size_t{2});
@@ -400,16 +347,16 @@ TEST_F(RulesPagesTest, KeyPressedDuringTheIntroTuneTurnsThePageAtTheFirstPoll) {
     EXPECT_EQ(page2, stepEnd(page1));
     EXPECT_EQ(cueTimes()[1], page2);
     // ESC, also queued long before, ends page 2 after one step too.
-    ASSERT_FALSE(backend.frames.empty());
-    EXPECT_EQ(backend.frames.back().time, page2);
-    EXPECT_EQ(backend.inner.now(), stepEnd(page2));
+    ASSERT_FALSE(backend.keptPictures().empty());
+    EXPECT_EQ(backend.keptPictures().back().time, page2);
+    EXPECT_EQ(backend.now(), stepEnd(page2));
 }
 
 TEST_F(RulesPagesTest, TwoQuickPressesTurnTwoPagesAndNoMore) {
     // Both keys while page 1 is on show, then ESC much later.
-    backend.inner.pressAt(seconds(3.0), "a");
-    backend.inner.pressAt(seconds(3.0), "b");
-    backend.inner.pressAt(seconds(6.0), "\x1b");
+    backend.pressAt(seconds(3.0), "a");
+    backend.pressAt(seconds(3.0), "b");
+    backend.pressAt(seconds(6.0), "\x1b");
     run();
 
     ASSERT_EQ(cueTimes().size(), std::size_t{3});
@@ -417,13 +364,13 @@ TEST_F(RulesPagesTest, TwoQuickPressesTurnTwoPagesAndNoMore) {
     EXPECT_GT(pageShownAt(2), seconds(3.0));
     EXPECT_EQ(pageShownAt(3), stepEnd(pageShownAt(2))) << "the second key turns page 2 at its first poll";
     // Page 3 then blinks until ESC.
-    EXPECT_EQ(textAt(backend.frames.back().screen, 1, 70, 5), " 3 /6");
-    EXPECT_GE(backend.inner.now(), seconds(6.0));
-    EXPECT_LT(backend.inner.now(), seconds(6.0) + kBlinkStep);
+    EXPECT_EQ(textAt(backend.keptPictures().back().picture, 1, 70, 5), " 3 /6");
+    EXPECT_GE(backend.now(), seconds(6.0));
+    EXPECT_LT(backend.now(), seconds(6.0) + kBlinkStep);
 }
 
 TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
-    backend.inner.pressAt(seconds(4.0), "\x1b");
+    backend.pressAt(seconds(4.0), "\x1b");
     run();
 
     ASSERT_EQ(cueTimes().size(), std::size_t{1});
@@ -433,8 +380,8 @@ TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
     int expectedColour = 11;
     int steps = 0;
     std::set<std::int64_t> ticks;  // clock ticks from each step's start to its end
-    const auto tickOf = [this](PitCycles at) { return (backend.inner.timeOfDayOrigin() + at) / kClockTickCycles; };
-    for (; stepEnd(t) <= backend.inner.now(); ticks.insert(tickOf(stepEnd(t)) - tickOf(t)), t = stepEnd(t), ++steps) {
+    const auto tickOf = [this](PitCycles at) { return (backend.timeOfDayOrigin() + at) / kClockTickCycles; };
+    for (; stepEnd(t) <= backend.now(); ticks.insert(tickOf(stepEnd(t)) - tickOf(t)), t = stepEnd(t), ++steps) {
         SCOPED_TRACE("step " + std::to_string(steps));
         const Framebuffer& screen = shownAt(t);
         EXPECT_EQ(textAt(screen, 28, 19, 36), kRulesPrompt);
@@ -447,30 +394,31 @@ TEST_F(RulesPagesTest, PromptBlinksElevenFiveInHalfSecondSteps) {
     // Steps of 9 and of 10 ticks, as the hundredths of their starts fall.
     EXPECT_EQ(ticks, (std::set<std::int64_t>{9, 10}));
     // The run ends on a step boundary, at the first poll after the ESC.
-    EXPECT_EQ(backend.inner.now(), t);
+    EXPECT_EQ(backend.now(), t);
 }
 
 TEST(RulesPages, BlinkStepsEndAcrossMidnight) {
     // Page 1 comes up about 1.6 s in, after the intro tune: midnight falls
     // among its first blink steps.
-    RecordingBackend b{86400.0 - 2.5};
+    const auto owned = pagesBackend(86400.0 - 2.5);
+        HeadlessBackend& b = *owned;
     Console c{b};
-    b.inner.pressAt(secondsToCycles(4.0), "\x1b");
+    b.pressAt(secondsToCycles(4.0), "\x1b");
     showRulesPages(c);
 
     std::vector<PitCycles> steps;  // when the prompt was printed afresh
-    for (const auto& frame : b.frames) {
-        if (textAt(frame.screen, 28, 19, 36) == kRulesPrompt) steps.push_back(frame.time);
+    for (const auto& frame : b.keptPictures()) {
+        if (textAt(frame.picture, 28, 19, 36) == kRulesPrompt) steps.push_back(frame.time);
     }
     ASSERT_GE(steps.size(), 5u);
     // A step ends on the first reading at least half a second on,
     // midnight or not.
-    const PitCycles origin = b.inner.timeOfDayOrigin();
+    const PitCycles origin = b.timeOfDayOrigin();
     const auto stepEnd = [origin](PitCycles t) { return clockWaitEnd(origin + t, 0.5) - origin; };
     for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i], stepEnd(steps[i - 1])) << "step " << i;
     // The ESC is read at the first poll after it.
-    EXPECT_EQ(b.inner.now(), stepEnd(steps.back()));
-    EXPECT_GE(b.inner.now(), secondsToCycles(4.0));
+    EXPECT_EQ(b.now(), stepEnd(steps.back()));
+    EXPECT_GE(b.now(), secondsToCycles(4.0));
     EXPECT_LT(steps.back(), secondsToCycles(4.0));
     EXPECT_LT(c.clockSeconds(), 2.0) << "midnight has passed";
     EXPECT_TRUE(allBlack(c.screen()));

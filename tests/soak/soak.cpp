@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The soak: a backend that delivers random key streams at virtual times, and
-// the checks made after every move and at the end of every game.
+// The soak: random key streams given to the headless backend at virtual
+// times, and the checks made after every move and at the end of every game.
 #include "tests/soak/soak.h"
 
 #include <algorithm>
@@ -14,20 +14,18 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <queue>
 #include <random>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "flow/program.h"
+#include "platform/console.h"
+#include "platform/headless/headless_backend.h"
+#include "rules/final_scoring.h"
 #include "tests/support/game_checks.h"
 #include "tests/support/screen_text.h"
-#include "platform/console.h"
-#include "tests/support/forwarding_backend.h"
-#include "platform/headless/headless_backend.h"
 #include "tests/support/trace_recorder.h"
-#include "rules/final_scoring.h"
 
 namespace vexa::soak {
 
@@ -69,104 +67,6 @@ struct Style {
     double timedChance = 0;     // on idle: keys at random moments ahead
 };
 
-class SoakGame;
-
-// Passes everything to a headless backend but delivers the keys itself, so it
-// knows which presses the 15-key queue took and in what order.
-class SoakBackend final : public ForwardingBackend {
-public:
-    SoakBackend(HeadlessBackend& inner, SoakGame& game)
-        : ForwardingBackend(inner), inner_(inner), game_(game), random_(*this) {}
-
-    void attach(Keyboard& keyboard) override {
-        keyboard_ = &keyboard;
-        inner_.attach(keyboard);
-    }
-    // The checks read the console's own picture: copying every frame to
-    // the headless backend would take most of the soak's time.
-    void present(const Framebuffer&) override {}
-    // Only the rolling display waits for the next frame.
-    PitCycles nextFrame() override {
-        frameWaitAsked_ = true;
-        return inner_.nextFrame();
-    }
-    void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override;
-    void playTones(std::span<const TonePart> parts) override {
-        if (!parts.empty()) tuneEnd_ = std::max(tuneEnd_, parts.back().start + parts.back().length);
-        inner_.playTones(parts);
-    }
-    RandomSource& random() override { return random_; }
-
-    void pressAt(PitCycles time, std::string key, bool modifier) {
-        // A press made while the program waits comes after that moment, so
-        // a replay from the times alone delivers it in the same wait.
-        time = std::max(time, inner_.now() + 1);
-        if (recorder != nullptr) recorder->notePress(time, key, modifier);
-        pending_.push({time, sequence_++, std::move(key), modifier});
-    }
-    bool nothingPending() const { return pending_.empty(); }
-
-    // Keys the queue took, in order; the program reads them in this order.
-    const std::vector<std::string>& accepted() const { return accepted_; }
-    std::size_t consumed() const { return accepted_.size() - keyboard_->queue.size(); }
-    long pressed() const { return pressed_; }
-    long dropped() const { return dropped_; }
-    long duringRolls() const { return duringRolls_; }
-    long duringTunes() const { return duringTunes_; }
-    PitCycles lastActivity() const { return lastActivity_; }
-
-    // Set-up seeds the random numbers once, right after the rules pages.
-    std::size_t consumedAtSetUp = 0;
-    int seeds = 0;
-    // Where the presses are noted when the game is traced.
-    TraceRecorder* recorder = nullptr;
-
-private:
-    struct Press {
-        PitCycles time;
-        std::uint64_t sequence;
-        std::string key;
-        bool modifier;
-        bool operator>(const Press& other) const {
-            return time != other.time ? time > other.time : sequence > other.sequence;
-        }
-    };
-    class SetUpSpy final : public RandomSource {
-    public:
-        explicit SetUpSpy(SoakBackend& owner) : owner_(owner) {}
-        void seed(double seed) override {
-            owner_.consumedAtSetUp = owner_.consumed();
-            ++owner_.seeds;
-            owner_.inner_.random().seed(seed);
-        }
-        double next() override { return owner_.inner_.random().next(); }
-
-    private:
-        SoakBackend& owner_;
-    };
-
-    void deliverDue();
-    void advanceTo(PitCycles time) {
-        if (time > inner_.now()) inner_.waitUntil(time, {});
-    }
-
-    HeadlessBackend& inner_;
-    SoakGame& game_;
-    SetUpSpy random_;
-    Keyboard* keyboard_ = nullptr;
-    std::priority_queue<Press, std::vector<Press>, std::greater<>> pending_;
-    std::uint64_t sequence_ = 0;
-    std::vector<std::string> accepted_;
-    long pressed_ = 0;
-    long dropped_ = 0;
-    long duringRolls_ = 0;
-    long duringTunes_ = 0;
-    bool frameWaitAsked_ = false;
-    bool inFrameWait_ = false;
-    PitCycles tuneEnd_ = 0;
-    PitCycles lastActivity_ = 0;
-};
-
 // One game: its random key stream, its backend and console, and the checks.
 class SoakGame {
 public:
@@ -180,7 +80,20 @@ public:
 
 private:
     std::string drawKey();
+    // A press made while the program waits comes after that moment, so a
+    // replay from the press times alone delivers it in the same wait.
+    void pressAt(PitCycles time, std::string key, bool modifier);
     void pressNow(int count);
+    // The last key's arrival or the last wait for a key, whichever came later.
+    PitCycles lastActivity() const {
+        return inner_.arrivals().empty() ? lastIdle_ : std::max(lastIdle_, inner_.arrivals().back().time);
+    }
+    // The keys the program has read.
+    std::size_t consumed() const { return inner_.keysRead(); }
+    // The keys read before the game seeded its random numbers: the rules pages'.
+    std::size_t consumedAtSetUp() const {
+        return inner_.seedings().empty() ? 0 : inner_.seedings().front().keysRead;
+    }
     void afterMove(const GameState& after);
     void checkEnd(int status);
     void fail(const std::string& what) { throw SoakFault{what}; }
@@ -189,9 +102,9 @@ private:
     Style style_;
     double startTimeOfDay_ = 0;
     HeadlessBackend inner_;
-    SoakBackend backend_{inner_, *this};
-    TraceRecorder recorder_{backend_};
+    TraceRecorder recorder_{inner_};
     Console console_{recorder_};
+    PitCycles lastIdle_ = 0;  // when the program last waited for a key
     GameState state_{};
     GameState last_{};  // as the last completed move left it
     std::optional<testing::MoveChecker> checker_;
@@ -214,6 +127,8 @@ SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber)
           return chance(rng_, 0.125) ? kDaySeconds - uniform(rng_, 0, 400) : uniform(rng_, 0, kDaySeconds - 3600);
       }()),
       inner_(startTimeOfDay_) {
+    inner_.setOnIdle([this] { onIdle(); });
+    inner_.setOnQuietWait([this] { onQuietWait(); });
     Style& s = style_;
     s.weights[static_cast<int>(KeyKind::kMoverConfirm)] = uniform(rng_, 1, 6);
     s.weights[static_cast<int>(KeyKind::kOtherConfirm)] = uniform(rng_, 0, 2);
@@ -270,18 +185,29 @@ void SoakGame::pressNow(int count) {
     for (int i = 0; i < count; ++i) {
         std::string key = drawKey();
         const bool modifier = key.empty();
-        backend_.pressAt(now, std::move(key), modifier);
+        pressAt(now, std::move(key), modifier);
+    }
+}
+
+void SoakGame::pressAt(PitCycles time, std::string key, bool modifier) {
+    time = std::max(time, inner_.now() + 1);
+    recorder_.notePress(time, key, modifier);
+    if (modifier) {
+        inner_.pressModifierAt(time);
+    } else {
+        inner_.pressAt(time, key);
     }
 }
 
 void SoakGame::onIdle() {
+    lastIdle_ = inner_.now();
     if (++idleRounds_ > kIdleLimit) fail("the program takes no key: idle without end");
     const PitCycles now = inner_.now();
     if (state_.movesLeft < 1 && !result_.stopped) {
         // The final screen: any key, or a modifier alone, after a moment.
         std::string key = chance(rng_, 0.3) ? std::string{} : drawKey();
         const bool modifier = key.empty();
-        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 2)), std::move(key), modifier);
+        pressAt(now + secondsToCycles(uniform(rng_, 0, 2)), std::move(key), modifier);
         return;
     }
     if (chance(rng_, style_.burstChance)) {
@@ -293,12 +219,12 @@ void SoakGame::onIdle() {
         for (int i = 0; i < n; ++i) {
             std::string key = drawKey();
             const bool modifier = key.empty();
-            backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 2.5)), std::move(key), modifier);
+            pressAt(now + secondsToCycles(uniform(rng_, 0, 2.5)), std::move(key), modifier);
         }
     } else {
         std::string key = drawKey();
         const bool modifier = key.empty();
-        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 0.3)), std::move(key), modifier);
+        pressAt(now + secondsToCycles(uniform(rng_, 0, 0.3)), std::move(key), modifier);
     }
 }
 
@@ -309,65 +235,12 @@ void SoakGame::onQuietWait() {
         std::exponential_distribution<double> gap(1.0 / style_.busyMeanSeconds);
         std::string key = drawKey();
         const bool modifier = key.empty();
-        backend_.pressAt(now + secondsToCycles(gap(rng_)), std::move(key), modifier);
-    } else if (now - backend_.lastActivity() > secondsToCycles(3)) {
+        pressAt(now + secondsToCycles(gap(rng_)), std::move(key), modifier);
+    } else if (now - lastActivity() > secondsToCycles(3)) {
         // Rules pages and the stop question wait on the clock for a key:
         // someone presses one after a while.
         std::string key = drawKey();
-        backend_.pressAt(now + secondsToCycles(uniform(rng_, 0, 1)), key.empty() ? "x" : key, false);
-    }
-}
-
-void SoakBackend::deliverDue() {
-    while (!pending_.empty() && pending_.top().time <= inner_.now()) {
-        const Press press = pending_.top();
-        pending_.pop();
-        ++pressed_;
-        lastActivity_ = inner_.now();
-        if (press.modifier) {
-            keyboard_->pressModifier();
-            continue;
-        }
-        if (inFrameWait_) ++duringRolls_;
-        if (inner_.now() < tuneEnd_) ++duringTunes_;
-        const std::size_t before = keyboard_->queue.size();
-        keyboard_->press(press.key);
-        const bool taken = keyboard_->queue.size() == before + 1;
-        if (taken != (before < kQueuedKeys)) {
-            throw SoakFault{"the key queue took a key beyond 15 or refused one below 15"};
-        }
-        if (taken) {
-            accepted_.push_back(press.key);
-        } else {
-            ++dropped_;
-        }
-    }
-}
-
-void SoakBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
-    inFrameWait_ = frameWaitAsked_;
-    frameWaitAsked_ = false;
-    struct Leave {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{inFrameWait_};
-    for (;;) {
-        deliverDue();
-        if (wakeWhen && wakeWhen()) return;
-        if (!pending_.empty() && pending_.top().time <= deadline) {
-            advanceTo(pending_.top().time);
-            continue;
-        }
-        if (deadline != kForever) {
-            if (pending_.empty()) {
-                game_.onQuietWait();
-                if (!pending_.empty() && pending_.top().time <= deadline) continue;
-            }
-            advanceTo(deadline);
-            return;
-        }
-        lastActivity_ = inner_.now();
-        game_.onIdle();
+        pressAt(now + secondsToCycles(uniform(rng_, 0, 1)), key.empty() ? "x" : key, false);
     }
 }
 
@@ -454,13 +327,13 @@ void SoakGame::afterMove(const GameState& after) {
         fail("a die outside 1-6");
     }
     // The choice: the keys it read, as the rules take them.
-    if (result_.moves == 0) position_ = backend_.consumedAtSetUp;
+    if (result_.moves == 0) position_ = consumedAtSetUp();
     std::size_t position = position_;
-    const int toggles = followChoice(backend_.accepted(), position, after.confirmKey[mover]);
+    const int toggles = followChoice(inner_.acceptedKeys(), position, after.confirmKey[mover]);
     if (toggles == -1) fail("ESC and SPACE were read during the choice, and the game went on");
     if (toggles == -2) fail("the move was made before its confirm key was read");
-    if (position != backend_.consumed()) {
-        fail("the choice read " + std::to_string(backend_.consumed()) + " keys, the rules say " +
+    if (position != consumed()) {
+        fail("the choice read " + std::to_string(consumed()) + " keys, the rules say " +
              std::to_string(position));
     }
     position_ = position;
@@ -498,17 +371,25 @@ void SoakGame::afterMove(const GameState& after) {
 
 void SoakGame::checkEnd(int status) {
     if (status != 0) fail("exit status " + std::to_string(status));
-    if (backend_.seeds != 1) fail("the random numbers were seeded " + std::to_string(backend_.seeds) + " times");
+    if (inner_.seedings().size() != 1) {
+        fail("the random numbers were seeded " + std::to_string(inner_.seedings().size()) + " times");
+    }
+    // The queue takes a key while it holds fewer than 15, and no other.
+    for (const HeadlessBackend::Arrival& arrival : inner_.arrivals()) {
+        if (!arrival.modifier && arrival.taken != (arrival.queued < kQueuedKeys)) {
+            fail("the key queue took a key beyond 15 or refused one below 15");
+        }
+    }
     if (inner_.silenceCount() != 1 || !inner_.restored()) fail("the exit did not silence and restore once");
 
     // The rules pages read one key each, and ESC ends them.
-    const auto& keys = backend_.accepted();
+    const auto& keys = inner_.acceptedKeys();
     std::size_t pages = 0;
     while (pages < 6 && pages < keys.size()) {
         if (keys[pages++] == std::string(1, kEsc)) break;
     }
-    if (backend_.consumedAtSetUp != pages) {
-        fail("the rules pages read " + std::to_string(backend_.consumedAtSetUp) + " keys, the rules say " +
+    if (consumedAtSetUp() != pages) {
+        fail("the rules pages read " + std::to_string(consumedAtSetUp()) + " keys, the rules say " +
              std::to_string(pages));
     }
 
@@ -543,10 +424,10 @@ void SoakGame::checkEnd(int status) {
 
     if (state_.movesLeft >= 1) {
         // Stopped: the keys after the last move end in ESC and SPACE.
-        std::size_t position = result_.moves == 0 ? backend_.consumedAtSetUp : position_;
+        std::size_t position = result_.moves == 0 ? consumedAtSetUp() : position_;
         if (state_.movesLeft != last_.movesLeft - 1) fail("the stop came in another turn than the one after the last move");
         const int mover = state_.currentPlayer;
-        if (followChoice(keys, position, state_.confirmKey[mover]) != -1 || position != backend_.consumed()) {
+        if (followChoice(keys, position, state_.confirmKey[mover]) != -1 || position != consumed()) {
             fail("the game ended early without ESC and SPACE in a choice");
         }
         result_.stopped = true;
@@ -564,7 +445,7 @@ void SoakGame::checkEnd(int status) {
 
     // Played out: 216 moves, no key read on the final screen, totals right.
     if (result_.moves != kMoves) fail("the game ended after " + std::to_string(result_.moves) + " moves");
-    if (backend_.consumed() != position_) fail("the final screen read a key");
+    if (consumed() != position_) fail("the final screen read a key");
     const std::string totals = checker_->checkTotals(state_);
     if (!totals.empty()) fail(totals);
     const struct {
@@ -583,7 +464,6 @@ GameResult SoakGame::play(GameTrace* trace) {
     if (trace != nullptr) {
         trace->startSecondsSinceMidnight = startTimeOfDay_;
         recorder_.start(*trace);
-        backend_.recorder = &recorder_;
     }
     try {
         int status = -1;
@@ -605,15 +485,18 @@ GameResult SoakGame::play(GameTrace* trace) {
     } catch (const std::exception& e) {
         result_.fault = std::string("exception: ") + e.what();
     }
-    result_.keysPressed = backend_.pressed();
-    result_.keysDropped = backend_.dropped();
-    result_.keysDuringRolls = backend_.duringRolls();
-    result_.keysDuringTunes = backend_.duringTunes();
+    for (const HeadlessBackend::Arrival& arrival : inner_.arrivals()) {
+        ++result_.keysPressed;
+        if (arrival.modifier) continue;
+        result_.keysDropped += arrival.taken ? 0 : 1;
+        result_.keysDuringRolls += arrival.duringFrameWait ? 1 : 0;
+        result_.keysDuringTunes += arrival.duringTune ? 1 : 0;
+    }
     result_.crossedMidnight = startTimeOfDay_ + cyclesToSeconds(inner_.now()) >= kDaySeconds;
     // Count the stop questions the keys opened in the choices.
-    std::size_t position = backend_.consumedAtSetUp;
-    const auto& keys = backend_.accepted();
-    while (position < backend_.consumed()) {
+    std::size_t position = consumedAtSetUp();
+    const auto& keys = inner_.acceptedKeys();
+    while (position < consumed()) {
         if (keys[position++][0] == kEsc) {
             ++result_.stopQuestions;
             if (position < keys.size() && keys[position] != " ") ++result_.declinedStops;

@@ -13,14 +13,14 @@ namespace vexa::testing {
 namespace {
 
 // The ink of a text cell as glyph bytes: one per pixel row, bit 7 leftmost.
-std::array<std::uint8_t, 16> cellInk(const Framebuffer& screen, int row, int column) {
+std::array<std::uint8_t, 16> cellInk(const PixelAt& pixel, int row, int column) {
     std::array<std::uint8_t, 16> ink{};
     const int x0 = (column - 1) * Framebuffer::kCellWidth;
     const int y0 = (row - 1) * Framebuffer::kCellHeight;
     for (int y = 0; y < Framebuffer::kCellHeight; ++y) {
         int bits = 0;
         for (int x = 0; x < Framebuffer::kCellWidth; ++x) {
-            bits = (bits << 1) | (screen.pixel(x0 + x, y0 + y) != 0 ? 1 : 0);
+            bits = (bits << 1) | (pixel(x0 + x, y0 + y) != 0 ? 1 : 0);
         }
         ink[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(bits);
     }
@@ -36,10 +36,37 @@ bool glyphMatches(const std::array<std::uint8_t, 16>& ink, int ch, int pixelRows
 
 }  // namespace
 
+namespace {
+
+PixelAt pixelsOf(const Framebuffer& screen) {
+    return [&screen](int x, int y) { return screen.pixel(x, y); };
+}
+
+}  // namespace
+
 std::string textAt(const Framebuffer& screen, int row, int column, int length, int pixelRows) {
+    return readText(pixelsOf(screen), row, column, length, pixelRows);
+}
+
+std::set<int> inkColours(const Framebuffer& screen, int row, int column, int length) {
+    return readInk(pixelsOf(screen), row, column, length);
+}
+
+std::set<int> readInk(const PixelAt& pixel, int row, int column, int length) {
+    std::set<int> colours;
+    for (int y = (row - 1) * Framebuffer::kCellHeight; y < row * Framebuffer::kCellHeight; ++y) {
+        for (int x = (column - 1) * Framebuffer::kCellWidth; x < (column - 1 + length) * Framebuffer::kCellWidth; ++x) {
+            const int p = pixel(x, y);
+            if (p != 0) colours.insert(p);
+        }
+    }
+    return colours;
+}
+
+std::string readText(const PixelAt& pixel, int row, int column, int length, int pixelRows) {
     std::string text;
     for (int k = 0; k < length; ++k) {
-        const auto ink = cellInk(screen, row, column + k);
+        const auto ink = cellInk(pixel, row, column + k);
         char found = '?';
         // Space first, so blank cells read as spaces and not as character 0.
         if (glyphMatches(ink, ' ', pixelRows)) {

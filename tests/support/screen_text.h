@@ -2,6 +2,8 @@
 // Reading text back from the screen's pixels, as a player reads it.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,14 @@ namespace vexa::testing {
 // `pixelRows` rows of each cell are compared: a savings digit's cell ends on
 // a grid line.
 std::string textAt(const Framebuffer& screen, int row, int column, int length, int pixelRows = 16);
+// The colours of all ink in `length` cells from (row, column).
+std::set<int> inkColours(const Framebuffer& screen, int row, int column, int length);
+
+// The same readings off any 640 x 480 picture, given its pixels' colours
+// (a window's screenshot, say).
+using PixelAt = std::function<int(int x, int y)>;
+std::string readText(const PixelAt& pixel, int row, int column, int length, int pixelRows = 16);
+std::set<int> readInk(const PixelAt& pixel, int row, int column, int length);
 
 // The one colour of the ink in the cells, -1 when they hold no ink and -2
 // when the ink has more than one colour.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A game on the headless backend for tests: the console, the state, dice
-// chosen by the test, a watcher of every presented picture, and a player
-// that looks at the screen before pressing its next key.
+// chosen by the test, and a player that looks at the screen before pressing
+// its next key. The backend records the rest (pictures, keys, tones).
 #pragma once
 
 #include <functional>
@@ -10,31 +10,10 @@
 
 #include "flow/program.h"
 #include "platform/console.h"
-#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "rules/game_state.h"
 
 namespace vexa::testing {
-
-// Passes everything to a headless backend and shows each picture, as it is
-// presented, to a watcher: what a player sees between two waits.
-class WatchedBackend final : public ForwardingBackend {
-public:
-    using Watcher = std::function<void(const Framebuffer& picture, PitCycles now)>;
-
-    explicit WatchedBackend(HeadlessBackend& inner) : ForwardingBackend(inner), inner_(inner) {}
-
-    void watch(Watcher watcher) { watcher_ = std::move(watcher); }
-
-    void present(const Framebuffer& screen) override {
-        inner_.present(screen);
-        if (watcher_) watcher_(inner_.presented(), inner_.now());
-    }
-
-private:
-    HeadlessBackend& inner_;
-    Watcher watcher_;
-};
 
 struct TestGame {
     explicit TestGame(double startSecondsSinceMidnight = 12 * 3600.0)
@@ -42,8 +21,7 @@ struct TestGame {
 
     const double startSeconds;
     HeadlessBackend backend;
-    WatchedBackend watched{backend};
-    Console console{watched};
+    Console console{backend};
     GameState state{};
 
     // The graphics screen and the game's set-up, as after the rules pages.

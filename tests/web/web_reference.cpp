@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,46 +38,8 @@ std::string pixels(const Framebuffer& screen) {
     return base64(screen.data(), static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight);
 }
 
-struct StopRecording {};
-
-// The headless backend with a look at the picture each time the program
-// waits; stops the program once page 1 has blinked for a while.
-class PageRecorder final : public vexa::Backend {
-public:
-    void attach(vexa::Keyboard& keyboard) override { inner_.attach(keyboard); }
-    vexa::PitCycles now() override { return inner_.now(); }
-    vexa::PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
-    void present(const Framebuffer& screen) override { inner_.present(screen); }
-    vexa::PitCycles nextFrame() override { return inner_.nextFrame(); }
-    void waitUntil(vexa::PitCycles deadline, const std::function<bool()>& wakeWhen) override {
-        const Framebuffer& shown = inner_.presented();
-        if (pictures_.empty() || !samePixels(pictures_.back(), shown)) pictures_.push_back(shown);
-        if (inner_.now() > vexa::secondsToCycles(kRecordSeconds)) throw StopRecording{};
-        inner_.waitUntil(deadline, wakeWhen);
-    }
-    void playTones(std::span<const vexa::TonePart> parts) override { inner_.playTones(parts); }
-    void silence() override { inner_.silence(); }
-    void restoreDisplay() override { inner_.restoreDisplay(); }
-    vexa::RandomSource& random() override { return inner_.random(); }
-
-    const std::vector<Framebuffer>& pictures() const { return pictures_; }
-
-private:
-    // Past the intro tune and several half-second blinks of the prompt.
-    static constexpr double kRecordSeconds = 4.0;
-
-    static bool samePixels(const Framebuffer& a, const Framebuffer& b) {
-        for (int y = 0; y < Framebuffer::kHeight; ++y) {
-            for (int x = 0; x < Framebuffer::kWidth; ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) return false;
-            }
-        }
-        return true;
-    }
-
-    vexa::HeadlessBackend inner_;
-    std::vector<Framebuffer> pictures_;
-};
+// Past the intro tune and several half-second blinks of the prompt.
+constexpr double kRecordSeconds = 4.0;
 
 }  // namespace
 
@@ -85,22 +48,25 @@ int main(int argc, char** argv) {
         std::cerr << "usage: web_reference OUTPUT.json\n";
         return 2;
     }
-    PageRecorder recorder;
+    // Page 1 with every picture kept, until it has blinked for a while.
+    auto recorder = std::make_unique<vexa::HeadlessBackend>();
+    recorder->keepPictures();
+    recorder->setTimeLimit(vexa::secondsToCycles(kRecordSeconds));
     try {
-        vexa::Console console(recorder);
+        vexa::Console console(*recorder);
         vexa::runProgram(console);
         std::cerr << "the program ended on page 1 without a key\n";
         return 1;
-    } catch (const StopRecording&) {
+    } catch (const vexa::TimeLimitReached&) {
     }
-    const std::vector<Framebuffer>& pictures = recorder.pictures();
-    if (pictures.size() < 3) {
+    const auto& kept = recorder->keptPictures();
+    if (kept.size() < 3) {
         std::cerr << "page 1 never blinked\n";
         return 1;
     }
     // The last two pictures are the page with the prompt in each blink colour.
-    const Framebuffer& blinkA = pictures[pictures.size() - 2];
-    const Framebuffer& blinkB = pictures[pictures.size() - 1];
+    const Framebuffer& blinkA = kept[kept.size() - 2].picture;
+    const Framebuffer& blinkB = kept[kept.size() - 1].picture;
 
     vexa::HeadlessConsole board;
     vexa::GameState state{};
