@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Where the 640 x 480 picture goes in a window of any size.
+// Where the 640 x 480 picture goes in a window of any size, in whole
+// window pixels.
 #pragma once
 
 namespace vexa {
 
-// The picture's place in the window: whole-number scaling where it fits,
-// centred with black bars; a window smaller than the picture gets it scaled
-// down with its 4:3 shape kept (scale 0).
+// The picture's place in the window by the rule of platform/picture_fit.h,
+// rounded down to whole pixels: whole-number scaling where it fits, centred
+// with black bars; a window smaller than the picture gets it scaled down
+// with its 4:3 shape kept (scale 0).
 struct PictureFit {
     int x = 0;
     int y = 0;

@@ -1,69 +1,42 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The translation tables from SDL's key events to PC key codes.
+// SDL's key events as PC key codes: SDL's keys named as the PC key table
+// names them, typed text through code page 437.
 #include "platform/sdl/keymap.h"
 
-#include <array>
-#include <cstdint>
 #include <utility>
 
+#include "platform/code_page_437.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace vexa {
 
 namespace {
 
 // SDL scancodes are USB usage codes; the PC's differ (SDL's Up is 82, the
-// PC's Insert), so every key without a character is listed here.
-constexpr std::pair<SDL_Scancode, int> kExtended[] = {
-    {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_PAGEUP, 73},   {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83},   {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},       {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},       {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},       {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, 133},
-    {SDL_SCANCODE_F12, 134},
+// PC's Insert), so each key is named here as the PC key table names it.
+constexpr std::pair<SDL_Scancode, std::string_view> kKeyNames[] = {
+    {SDL_SCANCODE_RETURN, "Enter"},       {SDL_SCANCODE_RETURN2, "Enter"},
+    {SDL_SCANCODE_KP_ENTER, "NumpadEnter"}, {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_ESCAPE, "Escape"},      {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_UP, "ArrowUp"},         {SDL_SCANCODE_DOWN, "ArrowDown"},
+    {SDL_SCANCODE_LEFT, "ArrowLeft"},     {SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {SDL_SCANCODE_HOME, "Home"},          {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},      {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_INSERT, "Insert"},      {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_F1, "F1"},              {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},              {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},              {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},              {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},              {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_F11, "F11"},            {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_KP_0, "Numpad0"},       {SDL_SCANCODE_KP_1, "Numpad1"},
+    {SDL_SCANCODE_KP_2, "Numpad2"},       {SDL_SCANCODE_KP_3, "Numpad3"},
+    {SDL_SCANCODE_KP_4, "Numpad4"},       {SDL_SCANCODE_KP_5, "Numpad5"},
+    {SDL_SCANCODE_KP_6, "Numpad6"},       {SDL_SCANCODE_KP_7, "Numpad7"},
+    {SDL_SCANCODE_KP_8, "Numpad8"},       {SDL_SCANCODE_KP_9, "Numpad9"},
+    {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
 };
-
-// The keypad's second meaning, with Num Lock off.
-constexpr std::pair<SDL_Scancode, int> kKeypadExtended[] = {
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83},
-};
-
-// Code page 437 from 128 on, as Unicode; 176-223 (box drawing) cannot be
-// typed and are left out.
-constexpr std::array<std::uint16_t, 48> kCp437From128 = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-};
-constexpr std::array<std::uint16_t, 31> kCp437From224 = {
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0,
-};
-
-// The code-page-437 byte of a typed character, or -1.
-int cp437(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-    if (c == 0x00B6) return 20;  // pilcrow
-    if (c == 0x00A7) return 21;  // section sign
-    if (c == 0x00A0) return 255;  // no-break space (AltGr+Space on some layouts)
-    for (std::size_t i = 0; i < kCp437From128.size(); ++i) {
-        if (kCp437From128[i] == c) return 128 + static_cast<int>(i);
-    }
-    for (std::size_t i = 0; i < kCp437From224.size(); ++i) {
-        if (kCp437From224[i] == c) return 224 + static_cast<int>(i);
-    }
-    return -1;
-}
 
 KeyDown queued(std::string key) {
     KeyDown down;
@@ -73,37 +46,21 @@ KeyDown queued(std::string key) {
 
 }  // namespace
 
-int pcScanCode(SDL_Scancode scancode) {
-    for (const auto& [sdl, pc] : kExtended) {
-        if (sdl == scancode) return pc;
+std::string_view pcKeyName(SDL_Scancode scancode) {
+    for (const auto& [sdl, name] : kKeyNames) {
+        if (sdl == scancode) return name;
     }
-    return 0;
+    return {};
 }
 
 int keypadScanCode(SDL_Scancode scancode) {
-    for (const auto& [sdl, pc] : kKeypadExtended) {
-        if (sdl == scancode) return pc;
-    }
-    return 0;
+    const PcKey* key = pcKeyOnKeypad(pcKeyName(scancode));
+    return key != nullptr ? key->plain.scan : 0;
 }
 
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) {
     // These give no text event, so their codes come from the key itself.
-    switch (scancode) {
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_RETURN2:
-        case SDL_SCANCODE_KP_ENTER:
-            return queued("\r");
-        case SDL_SCANCODE_TAB:
-            return queued("\t");
-        case SDL_SCANCODE_ESCAPE:
-            return queued("\x1b");
-        case SDL_SCANCODE_BACKSPACE:
-            return queued("\b");
-        default:
-            break;
-    }
-    if (const int pc = pcScanCode(scancode); pc != 0) return queued(extendedKey(pc));
+    if (const PcKey* key = findPcKey(pcKeyName(scancode)); key != nullptr) return queued(key->plain.key());
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
         const int pc = keypadScanCode(scancode);
         KeyDown down;
@@ -168,7 +125,7 @@ std::string translateText(const char* utf8) {
             ++p;
         }
         if (broken) continue;
-        if (const int code = cp437(c); code >= 0) keys.push_back(static_cast<char>(code));
+        if (const int code = cp437FromTyped(c); code >= 0) keys.push_back(static_cast<char>(code));
     }
     return keys;
 }

@@ -6,12 +6,12 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include <string>
+#include <string_view>
 
 namespace vexa {
 
-// The PC scan code of a key that has no character (cursor keys, Home, End,
-// PgUp, PgDn, Insert, Delete, F1-F12), or 0.
-int pcScanCode(SDL_Scancode scancode);
+// The key's name in the PC key table (platform/pc_keys.h), or empty.
+std::string_view pcKeyName(SDL_Scancode scancode);
 // The PC scan code of a keypad key's meaning without Num Lock (cursor keys,
 // Home, End, PgUp, PgDn, Insert, Delete), or 0.
 int keypadScanCode(SDL_Scancode scancode);

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's pure helpers: key events to PC key codes, picture fitting, and
-// the touch layout of picture and buttons.
+// the touch layout of picture and buttons. The key tables and the picture
+// fit are the ones the browser build made from the desktop's C++.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { runInThisContext } from 'node:vm';
 
+// They come first in the page too, so their names are global.
+for (const made of ['page_tables.js', 'picture_fit.js']) {
+  runInThisContext(readFileSync(join(process.env.VEXA_PAGE_MADE, made), 'utf8'), { filename: made });
+}
+const { vexaFitPicture } = globalThis;
 const require = createRequire(import.meta.url);
-const { vexaTranslateKey, vexaFitPicture } = require('../../platform/web/keys.js');
+const { vexaTranslateKey } = require('../../platform/web/keys.js');
 const { vexaPlaceTouch, vexaRendering, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
@@ -45,6 +54,7 @@ test('keys become the PC codes the game reads, and the browser keeps none it wou
     ['Digit2', '@', { altKey: true }, [64], true],
     ['KeyE', '\u00e9', {}, [130], true],
     ['KeyU', '\u00fc', {}, [129], true],
+    ['Space', '\u00a0', { altKey: true }, [255], true],
     // No code-page-437 byte: the key only goes down.
     ['KeyE', '\u20ac', {}, [], true],
     // Ctrl with a letter is a control code and leaves the browser's shortcut alone.

@@ -1,60 +1,77 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the SDL key events as PC key codes, row by row.
+// Tests of the SDL key events as PC key codes: every key of the PC key
+// table reached, codes a PC is known to give, text as code page 437.
 #include "platform/sdl/keymap.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace vexa {
 namespace {
 
-TEST(KeymapTest, KeysWithoutACharacterGiveTheirPcScanCodes) {
-    struct Row {
-        SDL_Scancode sdl;
-        int pc;
-    };
-    const Row rows[] = {
-        {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
-        {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
-        {SDL_SCANCODE_PAGEUP, 73},   {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-        {SDL_SCANCODE_DELETE, 83},   {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
-        {SDL_SCANCODE_F3, 61},       {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
-        {SDL_SCANCODE_F6, 64},       {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
-        {SDL_SCANCODE_F9, 67},       {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, 133},
-        {SDL_SCANCODE_F12, 134},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), KMOD_NONE).key,
-                  extendedKey(row.pc))
-            << SDL_GetScancodeName(row.sdl);
-        // The same with Num Lock on or Shift held.
-        EXPECT_EQ(translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), KMOD_NUM | KMOD_LSHIFT).key,
-                  extendedKey(row.pc))
-            << SDL_GetScancodeName(row.sdl);
+// Every SDL scancode, for the properties that must hold whatever the key.
+std::vector<SDL_Scancode> allScancodes() {
+    std::vector<SDL_Scancode> all;
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) all.push_back(static_cast<SDL_Scancode>(i));
+    return all;
+}
+
+TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesItsCodeWhateverNumLockAndShiftSay) {
+    for (const PcKey& key : kPcKeys) {
+        int found = 0;
+        for (const SDL_Scancode sdl : allScancodes()) {
+            if (pcKeyName(sdl) != key.name) continue;
+            ++found;
+            for (const int modifiers : {0, static_cast<int>(KMOD_NUM), KMOD_NUM | KMOD_LSHIFT}) {
+                EXPECT_EQ(translateKeyDown(sdl, SDL_GetKeyFromScancode(sdl), static_cast<Uint16>(modifiers)).key,
+                          key.plain.key())
+                    << SDL_GetScancodeName(sdl) << " mod " << modifiers;
+            }
+        }
+        EXPECT_GE(found, 1) << key.name << " has no SDL key";
+    }
+    // And every SDL key named is in the table or on the keypad.
+    for (const SDL_Scancode sdl : allScancodes()) {
+        const std::string_view name = pcKeyName(sdl);
+        if (name.empty()) continue;
+        EXPECT_TRUE(findPcKey(name) != nullptr || name.starts_with("Numpad")) << name;
     }
 }
 
 TEST(KeymapTest, KeypadKeysWaitForTheirTextWhateverNumLockSays) {
+    // Without Num Lock a keypad key is the cursor key printed on it.
     struct Row {
-        SDL_Scancode sdl;
-        int pc;
+        SDL_Scancode keypad;
+        SDL_Scancode cursor;  // SDL_SCANCODE_UNKNOWN: none (5)
     };
     const Row rows[] = {
-        {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
-        {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
-        {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-        {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_KP_5, 0},
+        {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},   {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},
+        {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP}, {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},
+        {SDL_SCANCODE_KP_5, SDL_SCANCODE_UNKNOWN}, {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},
+        {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},    {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},
+        {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN}, {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},
+        {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(keypadScanCode(row.sdl), row.pc) << SDL_GetScancodeName(row.sdl);
+        const std::string cursor = row.cursor == SDL_SCANCODE_UNKNOWN
+                                       ? ""
+                                       : translateKeyDown(row.cursor, SDL_GetKeyFromScancode(row.cursor), KMOD_NONE).key;
+        EXPECT_EQ(keypadScanCode(row.keypad), cursor.empty() ? 0 : static_cast<unsigned char>(cursor[1]))
+            << SDL_GetScancodeName(row.keypad);
         // Shift with Num Lock on gives the cursor key too, so Num Lock
         // alone cannot decide: nothing is queued at the key down.
         for (const int modifiers : {0, static_cast<int>(KMOD_NUM), KMOD_NUM | KMOD_LSHIFT}) {
-            const KeyDown down = translateKeyDown(row.sdl, SDL_GetKeyFromScancode(row.sdl), static_cast<Uint16>(modifiers));
-            EXPECT_EQ(down.key, "") << SDL_GetScancodeName(row.sdl);
-            EXPECT_TRUE(down.keypad) << SDL_GetScancodeName(row.sdl);
-            EXPECT_EQ(down.withoutText, row.pc != 0 ? extendedKey(row.pc) : "") << SDL_GetScancodeName(row.sdl);
+            const KeyDown down =
+                translateKeyDown(row.keypad, SDL_GetKeyFromScancode(row.keypad), static_cast<Uint16>(modifiers));
+            EXPECT_EQ(down.key, "") << SDL_GetScancodeName(row.keypad);
+            EXPECT_TRUE(down.keypad) << SDL_GetScancodeName(row.keypad);
+            EXPECT_EQ(down.withoutText, cursor) << SDL_GetScancodeName(row.keypad);
         }
     }
     // The keys around it are no such keys.
@@ -77,6 +94,13 @@ TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {
         {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, "\t"},
         {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b"},
         {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b"},
+        // Keys without a character: 0, then the PC's scan code.
+        {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, extendedKey(72)},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, extendedKey(75)},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, extendedKey(83)},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, extendedKey(59)},
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, extendedKey(68)},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, extendedKey(134)},
         // Characters come with SDL_TEXTINPUT; queuing them here too would double them.
         {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, ""},
         {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, ""},
