@@ -4,16 +4,11 @@
 // fit are the ones the browser build made from the desktop's C++.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
-import { runInThisContext } from 'node:vm';
 
-// They come first in the page too, so their names are global.
-for (const made of ['page_tables.js', 'picture_fit.js']) {
-  runInThisContext(readFileSync(join(process.env.VEXA_PAGE_MADE, made), 'utf8'), { filename: made });
-}
-const { vexaFitPicture } = globalThis;
+import { loadMadeScripts } from './made_scripts.mjs';
+
+const { vexaFitPicture } = loadMadeScripts();
 const require = createRequire(import.meta.url);
 const { vexaTranslateKey } = require('../../platform/web/keys.js');
 const { vexaPlaceTouch, vexaRendering, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');

@@ -11,12 +11,13 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 
 import { openGame, readScreen, waitFor } from './browser_helpers.mjs';
+import { loadMadeScripts } from './made_scripts.mjs';
 import {
   assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, waitForKeyWait, waitForPage1,
 } from './game_screen.mjs';
 
 const require = createRequire(import.meta.url);
-const { vexaFitPicture } = require('../../platform/web/keys.js');
+const { vexaFitPicture } = loadMadeScripts();
 const { vexaPlaceTouch } = require('../../platform/web/touch.js');
 
 const [width, height] = process.env.VEXA_TOUCH_VIEW.split('x').map(Number);
