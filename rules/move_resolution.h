@@ -36,7 +36,9 @@ struct MoveOutcome {
 };
 
 // Puts the walk at the start of the mover's line lineDie: player 1 at the
-// bottom of his column, player 2 at the left of his row.
+// bottom of his column, player 2 at the left of his row. What an assignment
+// would do: copy the state, set squareDie and lineDie, startWalk, then
+// resolveMove on the copy.
 void startWalk(GameState& state);
 // Walks the mover's line lineDie of square squareDie from (walkRow,
 // walkColumn): occupies the first free cell, or saves when a blocked cell
