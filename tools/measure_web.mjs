@@ -2,16 +2,17 @@
 // Prints what the browser build costs: file sizes raw and gzipped, the time
 // from navigation to the first picture, and the CPU the page uses while the
 // program waits for a key. Figures only; nothing here passes or fails.
-// Usage: node measure_web.mjs DIST [LOADS] [SECONDS]
+// Usage: node tools/measure_web.mjs DIST [LOADS] [SECONDS] (tools/measure-web
+// installs the browser tests' packages it needs first)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { gameUrl, launchChromium, openGame } from './browser_helpers.mjs';
+import { gameUrl, launchChromium, openGame } from '../tests/web/browser_helpers.mjs';
 
 const [dist, loadsArg = '10', secondsArg = '10'] = process.argv.slice(2);
 if (!dist) {
-  console.error('usage: node measure_web.mjs DIST [LOADS] [SECONDS]');
+  console.error('usage: node tools/measure_web.mjs DIST [LOADS] [SECONDS]');
   process.exit(2);
 }
 const loads = Number(loadsArg);
