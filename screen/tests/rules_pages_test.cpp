@@ -154,6 +154,10 @@ bool startsLower(std::string_view word) {
 // The words that name a numbered thing: "kolom 3", "speler 1".
 const std::set<std::string_view> kNumberedWords = {"speler", "kolom", "rij", "lijn", "speelvak", "spaarvak"};
 
+// Counts written out, which stay with what they count as digits do ("zes
+// punten"); "een" is left out, as it is the article far more often.
+const std::set<std::string_view> kCountWords = {"\x82\x82n", "twee", "drie", "vier", "vijf", "zes"};
+
 // The words at the start of a line that stay together: a numbered word and
 // its number ("lijn 3"), or a number with what ties it to the next one
 // ("1 tot en met 6,", "6 x 6 x 6 = 216,").
@@ -177,7 +181,7 @@ std::size_t leadingUnitLength(std::string_view line) {
 
 // The body is set as running text: a line ends early only where a
 // paragraph, a list item or a heading ends, and no number is parted from
-// the word it goes with ("kolom | 3", "216 | zetten").
+// the word it goes with ("kolom | 3", "216 | zetten", "zes | punten").
 TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
     for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
         const auto body = kRulesPageBodies[page];
@@ -201,8 +205,9 @@ TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
             }
             EXPECT_FALSE(kNumberedWords.contains(before.back()) && startsWithDigit(after.front()))
                 << "\"" << before.back() << "\" parted from its number";
-            const bool count = before.back().find_first_not_of("0123456789") == std::string_view::npos &&
-                               !(before.size() > 1 && kNumberedWords.contains(before[before.size() - 2]));
+            const bool digits = before.back().find_first_not_of("0123456789") == std::string_view::npos &&
+                                !(before.size() > 1 && kNumberedWords.contains(before[before.size() - 2]));
+            const bool count = digits || kCountWords.contains(before.back());
             EXPECT_FALSE(count && startsLower(after.front())) << before.back() << " parted from " << after.front();
         }
     }
