@@ -2,16 +2,19 @@
 // The roll with its rolling display, the doubles rule and the choice loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
 #include "flow/dice.h"
-#include "tests/support/board_picture.h"
-#include "tests/support/screen_text.h"
-#include "tests/support/test_game.h"
+#include "flow/stop.h"
+#include "platform/tests/pc_key_cases.h"
 #include "platform/time_of_day.h"
 #include "rules/doubles_rule.h"
 #include "screen/board.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_game.h"
 
 namespace vexa {
 namespace {
@@ -163,6 +166,33 @@ TEST(ChooseAssignment, Player2ConfirmsWithTabAndReturnTogglesForHim) {
     EXPECT_EQ(game.state.lineDie, 4);
     EXPECT_EQ(game.state.walkRow, 4);  // his row, from the left column
     EXPECT_EQ(game.state.walkColumn, 1);
+}
+
+// Keys with a modifier, as the PC's keyboard gives them, are other keys:
+// they swap, and Alt+Esc asks nothing.
+TEST(ChooseAssignment, KeysWithShiftCtrlOrAltSwapAndNeitherConfirmNorAskToStop) {
+    const auto pc = [](std::string_view code, bool shift, bool ctrl, bool alt) {
+        const PcKeyCase* c = findPcKeyCase(code, shift, ctrl, alt);
+        EXPECT_NE(c, nullptr) << code;
+        return c != nullptr ? c->gives.key() : std::string("?");
+    };
+    const std::string shiftTab = pc("Tab", true, false, false), ctrlTab = pc("Tab", false, true, false);
+    const std::string ctrlEnter = pc("Enter", false, true, false), altEsc = pc("Escape", false, false, true);
+    const std::string ctrl2 = pc("Digit2", false, true, false), ctrl6 = pc("Digit6", false, true, false);
+    const std::string shiftEnter = pc("Enter", true, false, false);
+    {
+        TestGame game;
+        playChoice(game, 2, 3, 4, {{3, 4, shiftTab}, {4, 3, ctrlTab}, {3, 4, altEsc}, {4, 3, kTab}});
+        EXPECT_EQ(game.state.squareDie, 4);
+        const std::vector<int> heard = testing::frequenciesOf(game.backend.tones());
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kStopCue}).at(0)), 0)
+            << "no stop question";
+    }
+    {
+        TestGame game;
+        playChoice(game, 1, 2, 5, {{2, 5, ctrlEnter}, {5, 2, ctrl2}, {2, 5, ctrl6}, {5, 2, shiftEnter}});
+        EXPECT_EQ(game.state.squareDie, 5) << "Shift+Enter is RETURN on a PC too";
+    }
 }
 
 TEST(ChooseAssignment, ADoubleCannotBeToggled) {

@@ -2,6 +2,8 @@
 // Key downs and their text events paired into presses.
 #include "platform/sdl/key_input.h"
 
+#include <utility>
+
 #include "platform/sdl/keymap.h"
 
 namespace vexa {
@@ -17,7 +19,7 @@ bool isModifier(SDL_Scancode scancode) {
 }  // namespace
 
 bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers, bool repeat) {
-    flushKeypad();
+    flushPending();
     if (focusArriving_ && isModifier(scancode) && !repeat) {
         // SDL reports the modifiers held when the focus came back (Alt of
         // an Alt+Tab into the window) as going down now; they went down
@@ -35,6 +37,7 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
     if (isModifier(scancode) && repeat) return false;
     altAlone_ = false;
     textOwed_ = false;
+    swallowText_ = false;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
     // Alt+Enter switches full screen once however long it is held.
     if (enter && (modifiers & KMOD_ALT) != 0) return !repeat;
@@ -46,16 +49,18 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
     } else {
         keyboard_->press(down.key);
     }
-    if (down.keypad) {
-        keypadKey_ = down.withoutText;
-        keypadWaiting_ = true;
+    if (down.keypad || down.alt) {
+        pending_ = down.keypad ? Pending::keypad : Pending::alt;
+        pendingKey_ = down.withoutText;
+        pendingOwn_ = down.own;
     }
-    textOwed_ = down.key.empty() && !isModifier(scancode);
+    textOwed_ = down.key.empty() && !isModifier(scancode) && !down.swallowsText;
+    swallowText_ = down.swallowsText;
     return false;
 }
 
 void KeyInput::keyUp(SDL_Scancode scancode, bool focused) {
-    flushKeypad();
+    flushPending();
     if (!isAlt(scancode) || !altAlone_) return;
     altAlone_ = false;
     // Not when the release comes from losing the focus (Alt+Tab to another
@@ -64,31 +69,44 @@ void KeyInput::keyUp(SDL_Scancode scancode, bool focused) {
 }
 
 void KeyInput::text(const char* utf8) {
-    // A keypad key that typed this is its digit.
-    keypadWaiting_ = false;
+    const Pending pending = std::exchange(pending_, Pending::none);
+    const std::string keys = translateText(utf8);
+    if (pending == Pending::alt) {
+        // Alt typed the key's own character: the PC's Alt code, not the text.
+        const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (keys.size() == 1 && pendingOwn_ >= 0 && lower(static_cast<unsigned char>(keys[0])) == lower(pendingOwn_)) {
+            textOwed_ = false;
+            if (keyboard_ != nullptr) keyboard_->queue.push(pendingKey_);
+            return;
+        }
+    }
+    // Otherwise a keypad key that typed this is its digit, AltGr typed it.
+    if (swallowText_) {
+        swallowText_ = false;
+        return;
+    }
     if (keyboard_ == nullptr) return;
     // The key down that typed this has been counted already; text with no
     // key down of its own (an input method that takes the keys and commits
     // what they make) is a key going down too.
     if (!textOwed_) keyboard_->pressModifier();
     textOwed_ = false;
-    for (char key : translateText(utf8)) keyboard_->queue.push({&key, 1});
+    for (char key : keys) keyboard_->queue.push({&key, 1});
 }
 
 void KeyInput::focusGained() {
-    flushKeypad();
+    flushPending();
     focusArriving_ = true;
 }
 
 void KeyInput::settle() {
-    flushKeypad();
+    flushPending();
     focusArriving_ = false;
 }
 
-void KeyInput::flushKeypad() {
-    if (!keypadWaiting_) return;
-    keypadWaiting_ = false;
-    if (keyboard_ != nullptr) keyboard_->queue.push(keypadKey_);
+void KeyInput::flushPending() {
+    if (std::exchange(pending_, Pending::none) == Pending::none) return;
+    if (keyboard_ != nullptr) keyboard_->queue.push(pendingKey_);
 }
 
 }  // namespace vexa

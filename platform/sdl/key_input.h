@@ -31,18 +31,23 @@ public:
     void settle();
 
 private:
-    // A keypad key still waiting for its text: without one it is its cursor key.
-    void flushKeypad();
+    // A keypad key or Alt with a key still waiting for its text: without
+    // one it is its cursor key or its Alt code.
+    void flushPending();
 
     Keyboard* keyboard_ = nullptr;
-    std::string keypadKey_;
-    bool keypadWaiting_ = false;
+    enum class Pending { none, keypad, alt };
+    Pending pending_ = Pending::none;
+    std::string pendingKey_;
+    int pendingOwn_ = -1;
     // An Alt key is down and nothing else went down since: it counts as a
     // key when it comes up, so Alt+Enter never ends a wait for any key.
     bool altAlone_ = false;
     bool focusArriving_ = false;
     // The last key down may type text, and no text has come since.
     bool textOwed_ = false;
+    // The last key down gave its code already: its text is dropped.
+    bool swallowText_ = false;
 };
 
 }  // namespace vexa

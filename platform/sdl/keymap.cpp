@@ -36,11 +36,45 @@ constexpr std::pair<SDL_Scancode, std::string_view> kKeyNames[] = {
     {SDL_SCANCODE_KP_6, "Numpad6"},       {SDL_SCANCODE_KP_7, "Numpad7"},
     {SDL_SCANCODE_KP_8, "Numpad8"},       {SDL_SCANCODE_KP_9, "Numpad9"},
     {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    // Keys that type: named for what they give with Ctrl or Alt.
+    {SDL_SCANCODE_A, "KeyA"},             {SDL_SCANCODE_B, "KeyB"},
+    {SDL_SCANCODE_C, "KeyC"},             {SDL_SCANCODE_D, "KeyD"},
+    {SDL_SCANCODE_E, "KeyE"},             {SDL_SCANCODE_F, "KeyF"},
+    {SDL_SCANCODE_G, "KeyG"},             {SDL_SCANCODE_H, "KeyH"},
+    {SDL_SCANCODE_I, "KeyI"},             {SDL_SCANCODE_J, "KeyJ"},
+    {SDL_SCANCODE_K, "KeyK"},             {SDL_SCANCODE_L, "KeyL"},
+    {SDL_SCANCODE_M, "KeyM"},             {SDL_SCANCODE_N, "KeyN"},
+    {SDL_SCANCODE_O, "KeyO"},             {SDL_SCANCODE_P, "KeyP"},
+    {SDL_SCANCODE_Q, "KeyQ"},             {SDL_SCANCODE_R, "KeyR"},
+    {SDL_SCANCODE_S, "KeyS"},             {SDL_SCANCODE_T, "KeyT"},
+    {SDL_SCANCODE_U, "KeyU"},             {SDL_SCANCODE_V, "KeyV"},
+    {SDL_SCANCODE_W, "KeyW"},             {SDL_SCANCODE_X, "KeyX"},
+    {SDL_SCANCODE_Y, "KeyY"},             {SDL_SCANCODE_Z, "KeyZ"},
+    {SDL_SCANCODE_1, "Digit1"},           {SDL_SCANCODE_2, "Digit2"},
+    {SDL_SCANCODE_3, "Digit3"},           {SDL_SCANCODE_4, "Digit4"},
+    {SDL_SCANCODE_5, "Digit5"},           {SDL_SCANCODE_6, "Digit6"},
+    {SDL_SCANCODE_7, "Digit7"},           {SDL_SCANCODE_8, "Digit8"},
+    {SDL_SCANCODE_9, "Digit9"},           {SDL_SCANCODE_0, "Digit0"},
+    {SDL_SCANCODE_MINUS, "Minus"},        {SDL_SCANCODE_EQUALS, "Equal"},
+    {SDL_SCANCODE_LEFTBRACKET, "BracketLeft"}, {SDL_SCANCODE_RIGHTBRACKET, "BracketRight"},
+    {SDL_SCANCODE_BACKSLASH, "Backslash"}, {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "Quote"},   {SDL_SCANCODE_GRAVE, "Backquote"},
+    {SDL_SCANCODE_COMMA, "Comma"},        {SDL_SCANCODE_PERIOD, "Period"},
+    {SDL_SCANCODE_SLASH, "Slash"},        {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"}, {SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"}, {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
 };
 
 KeyDown queued(std::string key) {
     KeyDown down;
     down.key = std::move(key);
+    return down;
+}
+
+// The table gave the key's code (or none): any text it types is no key.
+KeyDown coded(const PcCode& code) {
+    KeyDown down = queued(code.key());
+    down.swallowsText = true;
     return down;
 }
 
@@ -59,38 +93,46 @@ int keypadScanCode(SDL_Scancode scancode) {
 }
 
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) {
+    // AltGr (SDL's Mode) and the Windows key type what the layout gives.
+    const PcShift held = pcShiftOf((modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
+                                   (modifiers & KMOD_ALT) != 0, (modifiers & (KMOD_MODE | KMOD_GUI)) != 0);
+    const std::string_view name = pcKeyName(scancode);
+    // Shift, Ctrl and Alt themselves, and keys a PC does not have: the text decides.
+    if (name.empty()) return {};
     // These give no text event, so their codes come from the key itself.
-    if (const PcKey* key = findPcKey(pcKeyName(scancode)); key != nullptr) return queued(key->plain.key());
+    if (const PcKey* key = findPcKey(name); key != nullptr) return coded(key->with(held));
     if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
-        const int pc = keypadScanCode(scancode);
+        const PcKey* cursor = pcKeyOnKeypad(name);
+        // Ctrl gives the cursor key's Ctrl code, whatever Num Lock says; Alt
+        // and keypad digits make a character by its number on a PC, which is
+        // left out: nothing.
+        if (held == PcShift::ctrl) return coded(cursor != nullptr ? cursor->ctrl : kNoCode);
+        if (held == PcShift::alt) return coded(kNoCode);
         KeyDown down;
         down.keypad = true;
-        if (pc != 0) down.withoutText = extendedKey(pc);
+        if (cursor != nullptr) down.withoutText = cursor->plain.key();
         return down;
     }
-    // Ctrl with a letter types a control code on a PC; SDL sends no text for it.
-    const bool ctrlOnly = (modifiers & KMOD_CTRL) != 0 &&
-                          (modifiers & (KMOD_ALT | KMOD_GUI | KMOD_MODE)) == 0;
-    if (ctrlOnly && symbol >= SDLK_a && symbol <= SDLK_z) {
-        return queued(std::string(1, static_cast<char>(symbol - SDLK_a + 1)));
+    if (held == PcShift::ctrl) {
+        // Ctrl with a letter gives its control code: the layout's letter,
+        // else the one the key has in its place.
+        if (symbol >= SDLK_a && symbol <= SDLK_z) return coded(pcCharacter(static_cast<int>(symbol - SDLK_a + 1)));
+        if (name.size() == 4 && name.starts_with("Key")) return coded(pcCharacter(name[3] - 'A' + 1));
     }
-    // The other Ctrl keys of a PC whose text the X server turns into a
-    // control code, which SDL drops. Not with Shift: a layout's shifted
-    // character there may come as text.
-    if (ctrlOnly && (modifiers & KMOD_SHIFT) == 0) {
-        switch (symbol) {
-            case SDLK_SPACE:
-                return queued(" ");
-            case SDLK_LEFTBRACKET:
-                return queued("\x1b");
-            case SDLK_BACKSLASH:
-                return queued("\x1c");
-            case SDLK_RIGHTBRACKET:
-                return queued("\x1d");
-            default:
-                break;
-        }
+    const PcTypingKey* key = findPcTypingKey(name);
+    if (held == PcShift::ctrl) return coded(key != nullptr ? key->ctrl : kNoCode);
+    if (held == PcShift::alt) {
+        const PcCode alt = key != nullptr ? key->alt : kNoCode;
+        // The left Alt is always Alt; the right one is AltGr on many layouts.
+        if ((modifiers & KMOD_LALT) != 0) return coded(alt);
+        KeyDown down;
+        down.alt = true;
+        down.withoutText = alt.key();
+        // A key's symbol is the character it types alone, or a code SDL made.
+        if (symbol >= 0 && symbol < 0x110000) down.own = cp437FromTyped(static_cast<char32_t>(symbol));
+        return down;
     }
+    // The character comes with the text event (or nothing does: Shift alone).
     return {};
 }
 

@@ -16,10 +16,11 @@ std::string_view pcKeyName(SDL_Scancode scancode);
 // Home, End, PgUp, PgDn, Insert, Delete), or 0.
 int keypadScanCode(SDL_Scancode scancode);
 
-// What a key going down means. Every key down counts for "any key"; `key`
-// is what to queue, empty when the character comes with the text event
-// that follows (letters, digits, punctuation, space) or there is none
-// (Shift, Ctrl, Alt, Caps Lock, ...).
+// What a key going down means, with Shift, Ctrl and Alt as a PC's keyboard
+// gives them. Every key down counts for "any key"; `key` is what to queue,
+// empty when the character comes with the text event that follows
+// (letters, digits, punctuation, space) or there is none (Shift, Ctrl, Alt,
+// Caps Lock, a key that gives nothing with the modifiers held).
 struct KeyDown {
     std::string key;
     // A keypad digit or point: a digit when its text follows, else (Num
@@ -28,6 +29,16 @@ struct KeyDown {
     // only the text tells.
     bool keypad = false;
     std::string withoutText;
+    // The right Alt with a key that types: SDL reports AltGr as Right Alt
+    // on many layouts, so the text tells them apart. Text of the key's own
+    // character (`own`, code page 437, either case) means Alt: withoutText
+    // (the PC's Alt code) is the key, as it is when no text comes. Other
+    // text is what AltGr typed.
+    bool alt = false;
+    int own = -1;
+    // The key's code (or that it has none) is decided here: text that an
+    // X server still makes of it (Ctrl with a digit) is no key of its own.
+    bool swallowsText = false;
 };
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers);
 

@@ -74,6 +74,49 @@ TEST(PcKeysTest, NamesAndCodesAreEachTheirsAlone) {
     }
 }
 
+TEST(PcKeysTest, EveryExtendedCodeBelongsToOneKeyAndModifier) {
+    // As on a PC, where a scan code says both the key and what was held
+    // with it; only Shift with a cursor key gives the key's own code.
+    std::set<int> seen;
+    auto expectNew = [&seen](const PcCode& code, std::string_view name, const char* held) {
+        if (!code.extended()) return;
+        EXPECT_TRUE(seen.insert(code.scan).second) << name << " " << held << ": " << int{code.scan};
+    };
+    for (const PcKey& key : kPcKeys) {
+        expectNew(key.plain, key.name, "alone");
+        if (key.shift.key() != key.plain.key()) expectNew(key.shift, key.name, "Shift");
+        expectNew(key.ctrl, key.name, "Ctrl");
+        expectNew(key.alt, key.name, "Alt");
+    }
+    for (const PcTypingKey& key : kPcTypingKeys) {
+        expectNew(key.ctrl, key.name, "Ctrl");
+        expectNew(key.alt, key.name, "Alt");
+    }
+    // A typing key's name is no other key's.
+    for (const PcTypingKey& key : kPcTypingKeys) EXPECT_EQ(findPcKey(key.name), nullptr) << key.name;
+}
+
+TEST(PcKeysTest, ModifiersChooseAltOverCtrlOverShiftAndAltGrTypes) {
+    const struct {
+        bool shift, ctrl, alt, altGraph;
+        PcShift held;
+    } cases[] = {
+        {false, false, false, false, PcShift::plain}, {true, false, false, false, PcShift::shift},
+        {true, true, false, false, PcShift::ctrl},    {false, true, false, false, PcShift::ctrl},
+        {true, false, true, false, PcShift::alt},     {false, false, true, false, PcShift::alt},
+        {false, true, true, false, PcShift::typed},   {false, false, false, true, PcShift::typed},
+        {true, false, true, true, PcShift::typed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pcShiftOf(c.shift, c.ctrl, c.alt, c.altGraph), c.held)
+            << c.shift << c.ctrl << c.alt << c.altGraph;
+    }
+    const PcKey* tab = findPcKey("Tab");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->with(PcShift::typed).key(), "\t");
+    EXPECT_EQ(kNoCode.key(), "");
+}
+
 TEST(CodePage437Test, TypedCharactersGiveTheirBytes) {
     struct Known {
         char32_t c;

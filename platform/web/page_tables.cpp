@@ -11,6 +11,7 @@
 namespace {
 
 std::string bytes(const vexa::PcCode& code) {
+    if (code.none()) return "[]";
     return code.extended() ? "[0, " + std::to_string(code.scan) + "]" : "[" + std::to_string(code.character) + "]";
 }
 
@@ -25,13 +26,22 @@ int main(int argc, char** argv) {
     out << "// Made at build time by platform/web/page_tables.cpp from platform/pc_keys.h\n"
            "// and platform/code_page_437.h: change those, not this.\n\n"
            "// The PC's keys that give a code without typing a character, by\n"
-           "// KeyboardEvent.code: the bytes they queue ([character] or [0, scan code])\n"
-           "// and the keypad key that is the same key with Num Lock off.\n"
+           "// KeyboardEvent.code: the bytes they queue ([character], [0, scan code],\n"
+           "// or [] for none) alone and with Shift, Ctrl or Alt, and the keypad key\n"
+           "// that is the same key with Num Lock off.\n"
            "var VEXA_PC_KEYS = Object.assign(Object.create(null), {\n";
     for (const vexa::PcKey& key : vexa::kPcKeys) {
         out << "  " << key.name << ": { ";
         if (!key.keypad.empty()) out << "keypad: '" << key.keypad << "', ";
-        out << "plain: " << bytes(key.plain) << " },\n";
+        out << "plain: " << bytes(key.plain) << ", shift: " << bytes(key.shift) << ", ctrl: " << bytes(key.ctrl)
+            << ", alt: " << bytes(key.alt) << " },\n";
+    }
+    out << "});\n\n"
+           "// What the keys that type give with Ctrl or Alt, by KeyboardEvent.code\n"
+           "// (Ctrl with a letter: its control code, not listed).\n"
+           "var VEXA_PC_TYPING_KEYS = Object.assign(Object.create(null), {\n";
+    for (const vexa::PcTypingKey& key : vexa::kPcTypingKeys) {
+        out << "  " << key.name << ": { ctrl: " << bytes(key.ctrl) << ", alt: " << bytes(key.alt) << " },\n";
     }
     out << "});\n\n"
            "// Typed characters as code page 437: Unicode code point to byte.\n"

@@ -15,6 +15,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
+#include "platform/tests/pc_key_cases.h"
 #include "platform/time_of_day.h"
 #include "screen/rules_text.h"
 #include "tests/support/screen_text.h"
@@ -336,6 +337,20 @@ TEST_F(RulesPagesTest, IntroTuneThenOnePageCuePerPage) {
     EXPECT_EQ(rowText(first.picture, 3), "               Welkom in VEXA !");
     EXPECT_EQ(rowText(first.picture, 5), "");
     EXPECT_GT(cueTimes().front(), seconds(1.0)) << "the body waits for the tune";
+}
+
+TEST_F(RulesPagesTest, AltEscTurnsThePageAsAnyOtherKeyAndOnlyEscSkips) {
+    // Alt+Esc is (0, 1) on a PC, no ESC; Shift+Esc and Ctrl+Esc are ESC.
+    const PcKeyCase* altEsc = findPcKeyCase("Escape", false, false, true);
+    const PcKeyCase* shiftEsc = findPcKeyCase("Escape", true, false, false);
+    ASSERT_NE(altEsc, nullptr);
+    ASSERT_NE(shiftEsc, nullptr);
+    backend.pressAt(seconds(3.0), altEsc->gives.key());
+    backend.pressAt(seconds(6.0), shiftEsc->gives.key());
+    run();
+    ASSERT_EQ(cueTimes().size(), std::size_t{2}) << "page 1 turned, page 2 skipped the rest";
+    EXPECT_GT(pageShownAt(2), seconds(3.0));
+    EXPECT_TRUE(allBlack(console.screen()));
 }
 
 TEST_F(RulesPagesTest, KeyPressedDuringTheIntroTuneTurnsThePageAtTheFirstPoll) {

@@ -129,9 +129,23 @@ test('a click starts, ESC leads to the board, and turns fill the cells the dice 
   assert.equal(board.count, 0, `the board differs from the headless one: ${board.first.join(' ')}`);
 
   // Any key other than the mover's own swaps square and line: an extended
-  // key for player 1, a character for player 2. Tab stays in the game.
+  // key for player 1, a character for player 2, and first the mover's
+  // confirm key with a modifier and Alt+Esc, which a PC gives as other keys
+  // (two swaps back and forth, no move, no stop question). Tab stays in the game.
+  const dice = async () => /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(await readScreen(page), 26)).slice(1);
   await playTurns(page, async (action, player) => {
-    if (action === 'swap') return page.keyboard.press(player === 1 ? 'ArrowLeft' : 'KeyX');
+    if (action === 'swap') {
+      const before = await dice();
+      for (const key of player === 1 ? ['Control+Enter', 'Alt+Escape'] : ['Shift+Tab', 'Alt+Escape']) {
+        const waits = await keyWaits(page);
+        const shown = await dice();
+        await page.keyboard.press(key);
+        await waitForKeyWait(page, waits);
+        assert.deepEqual(await dice(), [shown[1], shown[0]], `${key} swaps for player ${player}`);
+      }
+      assert.deepEqual(await dice(), before);
+      return page.keyboard.press(player === 1 ? 'ArrowLeft' : 'KeyX');
+    }
     if (player === 1) return page.keyboard.press('Enter');
     await page.evaluate(() => {
       window.__focusBefore = document.activeElement;

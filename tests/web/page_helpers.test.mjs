@@ -4,6 +4,7 @@
 // fit are the ones the browser build made from the desktop's C++.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
 import { loadMadeScripts } from './made_scripts.mjs';
@@ -15,19 +16,29 @@ const { vexaPlaceTouch, vexaRendering, VEXA_TOUCH_BUTTONS } = require('../../pla
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
 
+test('keys with Shift, Ctrl and Alt give the codes the desktop gives for them', () => {
+  // The list the desktop's keymap test reads, written out with the reference.
+  const cases = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8')).keyCases;
+  assert.ok(cases.length > 0);
+  for (const { code, key, shiftKey, ctrlKey, altKey, bytes } of cases) {
+    assert.deepEqual(press(code, key, { shiftKey, ctrlKey, altKey }).bytes, bytes,
+      `${code} / ${JSON.stringify(key)} shift ${shiftKey} ctrl ${ctrlKey} alt ${altKey}`);
+  }
+});
+
 test('keys become the PC codes the game reads, and the browser keeps none it would act on', () => {
   const cases = [
     // code, key, modifiers, queued bytes, browser default stopped
     ['Enter', 'Enter', {}, [13], true],
     ['NumpadEnter', 'Enter', {}, [13], true],
     ['Tab', 'Tab', {}, [9], true],
-    ['Tab', 'Tab', { shiftKey: true }, [9], true],
+    ['Tab', 'Tab', { shiftKey: true }, [0, 15], true],
     ['Escape', 'Escape', {}, [27], true],
     ['Backspace', 'Backspace', {}, [8], true],
     ['Space', ' ', {}, [32], true],
     ['ArrowUp', 'ArrowUp', {}, [0, 72], true],
     ['ArrowDown', 'ArrowDown', {}, [0, 80], true],
-    ['ArrowLeft', 'ArrowLeft', { altKey: true }, [0, 75], true],
+    ['ArrowLeft', 'ArrowLeft', { altKey: true }, [0, 155], true],
     ['ArrowRight', 'ArrowRight', {}, [0, 77], true],
     ['Home', 'Home', {}, [0, 71], true],
     ['End', 'End', {}, [0, 79], true],
@@ -46,16 +57,27 @@ test('keys become the PC codes the game reads, and the browser keeps none it wou
     // Printing keys give the typed character, whatever the layout's key.
     ['KeyQ', 'a', {}, [97], true],
     ['KeyA', 'A', { shiftKey: true }, [65], true],
-    ['Digit2', '@', { altKey: true }, [64], true],
+    // AltGr types what the layout gives: Ctrl and Alt on Windows, its own state elsewhere.
+    ['Digit2', '@', { ctrlKey: true, altKey: true }, [64], false],
+    ['Digit2', '@', { altKey: true, getModifierState: (m) => m === 'AltGraph' }, [64], true],
     ['KeyE', '\u00e9', {}, [130], true],
     ['KeyU', '\u00fc', {}, [129], true],
-    ['Space', '\u00a0', { altKey: true }, [255], true],
+    ['Space', '\u00a0', { getModifierState: (m) => m === 'AltGraph' }, [255], true],
     // No code-page-437 byte: the key only goes down.
     ['KeyE', '\u20ac', {}, [], true],
     // Ctrl with a letter is a control code and leaves the browser's shortcut alone.
     ['KeyR', 'r', { ctrlKey: true }, [18], false],
     ['KeyC', 'C', { ctrlKey: true, shiftKey: true }, [3], false],
-    ['Equal', '=', { ctrlKey: true }, [61], false],
+    // Ctrl with a key that makes no control character: the key only goes down.
+    ['Equal', '=', { ctrlKey: true }, [], false],
+    // Alt+Enter is the PC's code here; on the desktop it switches full screen.
+    ['Enter', 'Enter', { altKey: true }, [0, 28], true],
+    ['NumpadEnter', 'Enter', { altKey: true }, [0, 166], true],
+    // Alt with a letter by the key's place, also where a Mac's Option makes another character.
+    ['KeyE', 'Dead', { altKey: true }, [0, 18], true],
+    ['KeyA', '\u00e5', { altKey: true }, [0, 30], true],
+    // Ctrl with a letter of another script: the letter in the key's place.
+    ['KeyQ', '\u0439', { ctrlKey: true }, [17], false],
     // Modifiers alone count as a key going down and queue nothing.
     ['ShiftLeft', 'Shift', {}, [], true],
     ['ControlRight', 'Control', {}, [], true],

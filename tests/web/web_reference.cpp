@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Writes what the browser tests compare the page against, taken from the
 // headless backend: the two blink states of rules page 1, the freshly drawn
-// board, the font and the square geometry, as one JSON file.
+// board, the font and the square geometry, as one JSON file; and the keys
+// with Shift, Ctrl and Alt that the desktop's keymap test reads, with the
+// codes a PC gives for them.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/program.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/tests/pc_key_cases.h"
 #include "screen/board.h"
 
 namespace {
@@ -32,6 +36,31 @@ std::string base64(const std::uint8_t* data, std::size_t size) {
         out += i + 2 < size ? kDigits[n & 63] : '=';
     }
     return out;
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string keyCases() {
+    std::string out = "[";
+    for (const vexa::PcKeyCase& c : vexa::kPcKeyCases) {
+        out += out.size() > 1 ? ",\n  " : "\n  ";
+        out += "{\"code\": " + quoted(c.code) + ", \"key\": " + quoted(c.key) +
+               ", \"shiftKey\": " + (c.shift ? "true" : "false") + ", \"ctrlKey\": " + (c.ctrl ? "true" : "false") +
+               ", \"altKey\": " + (c.alt ? "true" : "false") + ", \"bytes\": [";
+        if (!c.gives.none()) {
+            out += std::to_string(c.gives.character);
+            if (c.gives.extended()) out += ", " + std::to_string(c.gives.scan);
+        }
+        out += "]}";
+    }
+    return out + "]";
 }
 
 std::string pixels(const Framebuffer& screen) {
@@ -84,7 +113,7 @@ int main(int argc, char** argv) {
         out << (s > 1 ? ", " : "") << "{\"originX\": " << g.originX << ", \"originY\": " << g.originY
             << ", \"textRow\": " << g.textRow << ", \"textColumn\": " << g.textColumn << "}";
     }
-    out << "]\n}\n";
+    out << "],\n\"keyCases\": " << keyCases() << "\n}\n";
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[1] << "\n";

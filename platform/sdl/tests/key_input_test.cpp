@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/tests/us_layout.h"
+
 namespace vexa {
 namespace {
 
@@ -32,11 +34,9 @@ struct Outcome {
     int windowKeys = 0;  // Alt+Enter
 };
 
-// The US layout's symbol of a letter key; only Ctrl and a letter looks at it.
-SDL_Keycode symbolOf(SDL_Scancode scancode) {
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return SDLK_a + (scancode - SDL_SCANCODE_A);
-    return SDLK_UNKNOWN;
-}
+// The US layout's symbol of a key: Ctrl with a letter and Alt with a key
+// that types look at it.
+SDL_Keycode symbolOf(SDL_Scancode scancode) { return usSymbol(scancode); }
 
 Outcome run(const std::vector<Step>& steps) {
     Keyboard keyboard;
@@ -166,6 +166,33 @@ TEST(SdlKeysTest, ModifiersHeldWhenTheFocusComesBackAreNoNewKeys) {
     expectOutcomes(cases);
 }
 
+TEST(SdlKeysTest, KeysWithCtrlOrAltGiveThePcsCodeAndNotTheTextTheyType) {
+    const Case cases[] = {
+        {"Ctrl and 1: nothing, though \"1\" is typed",
+         {down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_1, KMOD_LCTRL), text("1")}, {}, 2},
+        {"Alt and 2, then 2 alone",
+         {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_2, KMOD_LALT), text("2"), up(SDL_SCANCODE_2),
+          up(SDL_SCANCODE_LALT), down(SDL_SCANCODE_2), text("2")},
+         {extendedKey(121), "2"}, 2},
+        {"Shift and Tab", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), down(SDL_SCANCODE_TAB, KMOD_LSHIFT)},
+         {extendedKey(15)}, 2},
+        {"Ctrl and Enter", {down(SDL_SCANCODE_RCTRL, KMOD_RCTRL), down(SDL_SCANCODE_RETURN, KMOD_RCTRL)}, {"\n"}, 2},
+        {"AltGr (Mode) and 2 types what the layout gives",
+         {down(SDL_SCANCODE_2, KMOD_MODE), text("@")}, {"@"}, 1},
+        {"Alt and Esc", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_ESCAPE, KMOD_LALT)}, {extendedKey(1)}, 1},
+        // Right Alt is AltGr on many layouts, and SDL says Alt for it: the
+        // text tells. Its own character (either case) is Alt, another one
+        // (or none in code page 437) is what AltGr typed.
+        {"Right Alt and Z with Shift", {down(SDL_SCANCODE_Z, KMOD_RALT | KMOD_LSHIFT), text("Z")},
+         {extendedKey(44)}, 1},
+        {"AltGr and 2 types @", {down(SDL_SCANCODE_2, KMOD_RALT), text("@")}, {"@"}, 1},
+        {"AltGr and E types the euro sign", {down(SDL_SCANCODE_E, KMOD_RALT), text("\xE2\x82\xAC")}, {}, 1},
+        {"Alt and a dead key: its code once the next key comes",
+         {down(SDL_SCANCODE_LEFTBRACKET, KMOD_LALT), down(SDL_SCANCODE_A), text("a")}, {extendedKey(26), "a"}, 2},
+    };
+    expectOutcomes(cases);
+}
+
 TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
     const Case cases[] = {
         {"Alt alone", {down(SDL_SCANCODE_LALT, KMOD_LALT), repeat(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)},
@@ -177,9 +204,11 @@ TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
           repeat(SDL_SCANCODE_RETURN, KMOD_LALT), up(SDL_SCANCODE_RETURN), up(SDL_SCANCODE_LALT)},
          {}, 0, 1},
         {"Alt+keypad Enter", {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_KP_ENTER, KMOD_RALT)}, {}, 0, 1},
+        // The PC's code of Alt and the letter; the X server still types the
+        // letter, which is no key of its own.
         {"Alt and a letter", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_X, KMOD_LALT), text("x"),
                               up(SDL_SCANCODE_X), up(SDL_SCANCODE_LALT)},
-         {"x"}, 1, 0},
+         {extendedKey(45)}, 1, 0},
         {"Enter", {down(SDL_SCANCODE_RETURN), down(SDL_SCANCODE_KP_ENTER, KMOD_NUM)}, {"\r", "\r"}, 2, 0},
     };
     expectOutcomes(cases);

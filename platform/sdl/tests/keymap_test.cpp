@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
+#include "platform/sdl/tests/us_layout.h"
+#include "platform/tests/pc_key_cases.h"
 
 namespace vexa {
 namespace {
@@ -22,25 +25,91 @@ std::vector<SDL_Scancode> allScancodes() {
     return all;
 }
 
-TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesItsCodeWhateverNumLockAndShiftSay) {
+// What a key down gives when no text follows it (the right Alt with a key
+// that types waits for its text, which may be AltGr's).
+std::string codeOf(const KeyDown& down) { return down.alt ? down.withoutText : down.key; }
+
+// The SDL key that the PC key table calls `name`.
+SDL_Scancode scancodeNamed(std::string_view name) {
+    for (const SDL_Scancode sdl : allScancodes()) {
+        if (pcKeyName(sdl) == name) return sdl;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesTheCodeItsModifiersChoose) {
+    // Num Lock changes nothing here; Ctrl goes over Shift and Alt over
+    // both; Ctrl and Alt together, AltGr (Mode) and the Windows key are the
+    // layout's and give the key's own code.
+    struct Held {
+        int modifiers;
+        PcShift column;
+    };
+    const Held helds[] = {
+        {KMOD_NONE, PcShift::plain},         {KMOD_NUM, PcShift::plain},
+        {KMOD_NUM | KMOD_LSHIFT, PcShift::shift}, {KMOD_RSHIFT, PcShift::shift},
+        {KMOD_LCTRL, PcShift::ctrl},         {KMOD_RCTRL | KMOD_LSHIFT, PcShift::ctrl},
+        {KMOD_LALT, PcShift::alt},           {KMOD_RALT | KMOD_LSHIFT | KMOD_NUM, PcShift::alt},
+        {KMOD_LCTRL | KMOD_LALT, PcShift::plain}, {KMOD_MODE, PcShift::plain},
+        {KMOD_LGUI | KMOD_LCTRL, PcShift::plain},
+    };
     for (const PcKey& key : kPcKeys) {
         int found = 0;
         for (const SDL_Scancode sdl : allScancodes()) {
             if (pcKeyName(sdl) != key.name) continue;
             ++found;
-            for (const int modifiers : {0, static_cast<int>(KMOD_NUM), KMOD_NUM | KMOD_LSHIFT}) {
-                EXPECT_EQ(translateKeyDown(sdl, SDL_GetKeyFromScancode(sdl), static_cast<Uint16>(modifiers)).key,
-                          key.plain.key())
-                    << SDL_GetScancodeName(sdl) << " mod " << modifiers;
+            for (const Held& held : helds) {
+                const KeyDown down = translateKeyDown(sdl, usSymbol(sdl), static_cast<Uint16>(held.modifiers));
+                EXPECT_EQ(down.key, key.with(held.column).key()) << SDL_GetScancodeName(sdl) << " mod " << held.modifiers;
+                EXPECT_TRUE(down.swallowsText) << SDL_GetScancodeName(sdl);
             }
         }
         EXPECT_GE(found, 1) << key.name << " has no SDL key";
     }
-    // And every SDL key named is in the table or on the keypad.
+    // Every key that types has an SDL key too, and gives its Ctrl and Alt
+    // codes; Ctrl with a letter its control code.
+    for (const PcTypingKey& key : kPcTypingKeys) {
+        const SDL_Scancode sdl = scancodeNamed(key.name);
+        ASSERT_NE(sdl, SDL_SCANCODE_UNKNOWN) << key.name;
+        const SDL_Keycode symbol = usSymbol(sdl);
+        const bool letter = key.name.starts_with("Key");
+        EXPECT_EQ(translateKeyDown(sdl, symbol, KMOD_LCTRL).key,
+                  letter ? std::string(1, static_cast<char>(key.name[3] - 'A' + 1)) : key.ctrl.key())
+            << key.name;
+        const KeyDown leftAlt = translateKeyDown(sdl, symbol, KMOD_LALT);
+        EXPECT_EQ(leftAlt.key, key.alt.key()) << key.name;
+        EXPECT_TRUE(leftAlt.swallowsText) << key.name;
+        // The right Alt may be AltGr: its text decides.
+        const KeyDown rightAlt = translateKeyDown(sdl, symbol, KMOD_RALT);
+        EXPECT_TRUE(rightAlt.alt) << key.name;
+        EXPECT_EQ(rightAlt.key, "") << key.name;
+        EXPECT_EQ(rightAlt.withoutText, key.alt.key()) << key.name;
+        EXPECT_EQ(rightAlt.own, cp437FromTyped(static_cast<char32_t>(symbol))) << key.name;
+        EXPECT_EQ(translateKeyDown(sdl, symbol, KMOD_LSHIFT).key, "") << key.name << ": the text comes";
+    }
+    // And every SDL key named is in a table or on the keypad.
     for (const SDL_Scancode sdl : allScancodes()) {
         const std::string_view name = pcKeyName(sdl);
         if (name.empty()) continue;
-        EXPECT_TRUE(findPcKey(name) != nullptr || name.starts_with("Numpad")) << name;
+        EXPECT_TRUE(findPcKey(name) != nullptr || findPcTypingKey(name) != nullptr || name.starts_with("Numpad"))
+            << name;
+    }
+}
+
+// The same list the browser's test reads.
+TEST(KeymapTest, ModifiedKeysGiveWhatAPcGivesAndTheirTextIsNoKey) {
+    for (const PcKeyCase& c : kPcKeyCases) {
+        const SDL_Scancode sdl = scancodeNamed(c.code);
+        ASSERT_NE(sdl, SDL_SCANCODE_UNKNOWN) << c.code;
+        const int modifiers = (c.shift ? KMOD_LSHIFT : 0) | (c.ctrl ? KMOD_LCTRL : 0) | (c.alt ? KMOD_LALT : 0);
+        // Num Lock on or off: a keypad key with Ctrl or Alt does not wait for its text.
+        for (const int numLock : {0, static_cast<int>(KMOD_NUM)}) {
+            const KeyDown down =
+                translateKeyDown(sdl, usSymbol(sdl), static_cast<Uint16>(modifiers | numLock));
+            EXPECT_EQ(codeOf(down), c.gives.key()) << c.code << " mod " << modifiers;
+            EXPECT_TRUE(down.swallowsText || down.alt) << c.code << " mod " << modifiers;
+            EXPECT_FALSE(down.keypad) << c.code << " mod " << modifiers;
+        }
     }
 }
 
@@ -61,14 +130,14 @@ TEST(KeymapTest, KeypadKeysWaitForTheirTextWhateverNumLockSays) {
     for (const Row& row : rows) {
         const std::string cursor = row.cursor == SDL_SCANCODE_UNKNOWN
                                        ? ""
-                                       : translateKeyDown(row.cursor, SDL_GetKeyFromScancode(row.cursor), KMOD_NONE).key;
+                                       : translateKeyDown(row.cursor, usSymbol(row.cursor), KMOD_NONE).key;
         EXPECT_EQ(keypadScanCode(row.keypad), cursor.empty() ? 0 : static_cast<unsigned char>(cursor[1]))
             << SDL_GetScancodeName(row.keypad);
         // Shift with Num Lock on gives the cursor key too, so Num Lock
         // alone cannot decide: nothing is queued at the key down.
         for (const int modifiers : {0, static_cast<int>(KMOD_NUM), KMOD_NUM | KMOD_LSHIFT}) {
             const KeyDown down =
-                translateKeyDown(row.keypad, SDL_GetKeyFromScancode(row.keypad), static_cast<Uint16>(modifiers));
+                translateKeyDown(row.keypad, usSymbol(row.keypad), static_cast<Uint16>(modifiers));
             EXPECT_EQ(down.key, "") << SDL_GetScancodeName(row.keypad);
             EXPECT_TRUE(down.keypad) << SDL_GetScancodeName(row.keypad);
             EXPECT_EQ(down.withoutText, cursor) << SDL_GetScancodeName(row.keypad);
@@ -91,7 +160,7 @@ TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {
         {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r"},
         {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, "\r"},
         {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "\t"},
-        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, "\t"},
+        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, extendedKey(15)},
         {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b"},
         {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b"},
         // Keys without a character: 0, then the PC's scan code.
@@ -100,7 +169,7 @@ TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {
         {SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, extendedKey(83)},
         {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, extendedKey(59)},
         {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, extendedKey(68)},
-        {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, extendedKey(134)},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, extendedKey(136)},
         // Characters come with SDL_TEXTINPUT; queuing them here too would double them.
         {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, ""},
         {SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, ""},
@@ -115,10 +184,16 @@ TEST(KeymapTest, KeyDownQueuesOnlyKeysThatSendNoText) {
         {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_RCTRL, "\x1b"},
         {SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, KMOD_LCTRL, "\x1c"},
         {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET, KMOD_LCTRL, "\x1d"},
-        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL | KMOD_LSHIFT, ""},
-        // Ctrl and "-" or "1" comes as text: queued then, not here as well.
-        {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, ""},
+        // Ctrl goes over Shift, as in the PC's keyboard.
+        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LCTRL | KMOD_LSHIFT, "\x1b"},
+        // Ctrl and "-" is the PC's 31; Ctrl and "1" is nothing, though the
+        // X server types "1" for it.
+        {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, "\x1f"},
         {SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, ""},
+        // Ctrl with a letter of another layout: the letter the layout types
+        // there (AZERTY's A), else the one in the key's place.
+        {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, "\x01"},
+        {SDL_SCANCODE_Q, 0x0439, KMOD_LCTRL, "\x11"},
         // Modifiers and locks alone: nothing to queue.
         {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, ""},
         {SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL, ""},

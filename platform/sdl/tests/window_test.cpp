@@ -203,7 +203,7 @@ TEST_F(WindowTest, KeysArriveOnceEachWithTheirPcCodes) {
         "key 61",    "key 41",    "key 0d",    "key 09",    "key 1b",
         "key 08",    "key 20",    "key 00 48", "key 00 4b", "key 00 3b",
         "key 00 86", "key 0d",    "key 37",    "key 03",    "key 20",
-        "key 1b",    "key 2d",    "key 7a"};
+        "key 1b",    "key 1f",    "key 7a"};
     std::vector<std::string> got;
     while (got.size() < expected.size()) {
         const auto line = probe_->readLine(kStepBound);
@@ -227,6 +227,19 @@ std::vector<std::string> keyLines(xtest::Process& probe, std::size_t count) {
     return got;
 }
 
+TEST_F(WindowTest, KeysWithShiftCtrlOrAltArriveWithThePcsCodesAndNotTheTextTheyType) {
+    startProbe("show");
+    ASSERT_TRUE(server_->focus(window_));
+    // Ctrl and ";" gives nothing on a PC though the X server types ";".
+    ASSERT_TRUE(server_->sendKeys({"shift+Tab", "ctrl+Tab", "ctrl+Return", "alt+Escape", "ctrl+2", "ctrl+6",
+                                   "ctrl+backslash", "alt+a", "alt+shift+z", "alt+1", "alt+0", "shift+F1", "ctrl+F10",
+                                   "alt+F12", "ctrl+Up", "alt+Left", "ctrl+semicolon", "z"}));
+    EXPECT_EQ(keyLines(*probe_, 17),
+              (std::vector<std::string>{"key 00 0f", "key 00 94", "key 0a", "key 00 01", "key 00 03", "key 1e",
+                                        "key 1c", "key 00 1e", "key 00 2c", "key 00 78", "key 00 81", "key 00 54",
+                                        "key 00 67", "key 00 8c", "key 00 8d", "key 00 9b", "key 7a"}));
+}
+
 TEST_F(WindowTest, TypedTextArrivesAsTheLayoutGivesItInCodePage437) {
     startProbe("show");
     ASSERT_TRUE(server_->focus(window_));
@@ -236,14 +249,17 @@ TEST_F(WindowTest, TypedTextArrivesAsTheLayoutGivesItInCodePage437) {
                                                                "key 6f", "key 21", "key 20", "key 35", "key 25"}));
     // The Belgian layout, keys sent by their codes: 11 is é (AltGr: @), 34
     // the dead circumflex, 26 e (AltGr: the euro sign, not in code page
-    // 437), 39 s.
+    // 437), 39 s. AltGr (108) reaches SDL as Right Alt; the left Alt (64)
+    // with the é key is Alt and 2 in that place: the PC's (0, 121).
     ASSERT_EQ(xtest::runCommand({"setxkbmap", "be"}, {server_->displayVariable()}), 0);
     ASSERT_TRUE(server_->focus(window_));
     ASSERT_EQ(xtest::runCommand({"xdotool", "key", "--delay", "30", "11", "34", "26", "keydown", "108", "key",
-                                 "--delay", "30", "11", "26", "keyup", "108", "key", "39"},
+                                 "--delay", "30", "11", "26", "keyup", "108", "key", "39", "keydown", "64", "key",
+                                 "11", "keyup", "64", "key", "39"},
                                 {server_->displayVariable()}),
               0);
-    EXPECT_EQ(keyLines(*probe_, 4), (std::vector<std::string>{"key 82", "key 88", "key 40", "key 73"}));
+    EXPECT_EQ(keyLines(*probe_, 6),
+              (std::vector<std::string>{"key 82", "key 88", "key 40", "key 73", "key 00 79", "key 73"}));
 }
 
 TEST_F(WindowTest, KeypadKeysArriveOnceWithNumLockOnOrOffAndShift) {
