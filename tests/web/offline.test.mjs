@@ -4,7 +4,7 @@
 // visit with no network, and a new build's files replacing the cached ones.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -62,6 +62,14 @@ test('the manifest makes the page installable: its name, icons in the sizes aske
   }
   assert.deepEqual(manifest.icons.map((i) => i.sizes).filter((s) => s !== 'any'), ['192x192', '512x512']);
   await context.close();
+});
+
+test('the service worker keeps every file of the build', () => {
+  const dist = process.env.VEXA_WEB_DIST;
+  const worker = readFileSync(join(dist, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/var FILES = (\[.*\]);/.exec(worker)[1].replace(/'/g, '"'));
+  const files = readdirSync(dist).filter((name) => name !== 'sw.js').map((name) => (name === 'index.html' ? './' : name));
+  assert.deepEqual([...kept].sort(), files.sort());
 });
 
 test('after a first visit the game starts with no network', async () => {
