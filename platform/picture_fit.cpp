@@ -16,21 +16,21 @@ ViewFit fitPictureInView(double width, double height, double pixelRatio) {
     ViewFit fit;
     fit.scale = static_cast<int>(std::floor(std::min(width * ratio / kW, height * ratio / kH)));
     if (fit.scale >= 1) {
-        fit.width = kW * fit.scale / ratio;
-        fit.height = kH * fit.scale / ratio;
+        fit.w = kW * fit.scale / ratio;
+        fit.h = kH * fit.scale / ratio;
     } else {
         // 4:3 as large as the view allows.
         fit.scale = 0;
         if (width * kH <= height * kW) {
-            fit.width = width;
-            fit.height = width * kH / kW;
+            fit.w = width;
+            fit.h = width * kH / kW;
         } else {
-            fit.height = height;
-            fit.width = height * kW / kH;
+            fit.h = height;
+            fit.w = height * kW / kH;
         }
     }
-    fit.x = (width - fit.width) / 2;
-    fit.y = (height - fit.height) / 2;
+    fit.x = (width - fit.w) / 2;
+    fit.y = (height - fit.h) / 2;
     return fit;
 }
 

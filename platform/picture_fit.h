@@ -5,15 +5,20 @@
 
 namespace vexa {
 
-// The picture's place in a view, in the view's units.
-struct ViewFit {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
+// The picture's place in a view: whole pixels in the desktop's window
+// (int), CSS pixels in the browser (double).
+template <typename Unit>
+struct PicturePlace {
+    Unit x{};
+    Unit y{};
+    Unit w{};
+    Unit h{};
     // Device pixels per picture pixel; 0 when scaled down.
     int scale = 0;
+
+    bool operator==(const PicturePlace&) const = default;
 };
+using ViewFit = PicturePlace<double>;
 
 // The largest whole number of device pixels per picture pixel that fits a
 // view of `width` x `height` units at `pixelRatio` device pixels per unit,

@@ -11,8 +11,8 @@ namespace vexa {
 PictureFit fitPicture(int windowWidth, int windowHeight) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
     const ViewFit fit = fitPictureInView(windowWidth, windowHeight, 1);
-    const int w = static_cast<int>(fit.width);
-    const int h = static_cast<int>(fit.height);
+    const int w = static_cast<int>(fit.w);
+    const int h = static_cast<int>(fit.h);
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h, fit.scale};
 }
 

@@ -3,21 +3,15 @@
 // window pixels.
 #pragma once
 
+#include "platform/picture_fit.h"
+
 namespace vexa {
 
 // The picture's place in the window by the rule of platform/picture_fit.h,
 // rounded down to whole pixels: whole-number scaling where it fits, centred
 // with black bars; a window smaller than the picture gets it scaled down
 // with its 4:3 shape kept (scale 0).
-struct PictureFit {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    int scale = 0;
-
-    bool operator==(const PictureFit&) const = default;
-};
+using PictureFit = PicturePlace<int>;
 
 PictureFit fitPicture(int windowWidth, int windowHeight);
 

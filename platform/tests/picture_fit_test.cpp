@@ -33,8 +33,8 @@ TEST(PictureFitTest, LargestWholeScaleInDevicePixelsCentredOrScaledDownToFit) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.ratio);
         EXPECT_NEAR(fit.x, c.fit.x, 1e-9);
         EXPECT_NEAR(fit.y, c.fit.y, 1e-9);
-        EXPECT_NEAR(fit.width, c.fit.width, 1e-9);
-        EXPECT_NEAR(fit.height, c.fit.height, 1e-9);
+        EXPECT_NEAR(fit.w, c.fit.w, 1e-9);
+        EXPECT_NEAR(fit.h, c.fit.h, 1e-9);
         EXPECT_EQ(fit.scale, c.fit.scale);
     }
 }

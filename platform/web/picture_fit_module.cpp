@@ -12,7 +12,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* vexa_fit_picture(double width, dou
     const vexa::ViewFit fit = vexa::fitPictureInView(width, height, pixelRatio);
     place[0] = fit.x;
     place[1] = fit.y;
-    place[2] = fit.width;
-    place[3] = fit.height;
+    place[2] = fit.w;
+    place[3] = fit.h;
     return place;
 }
