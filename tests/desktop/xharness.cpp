@@ -228,6 +228,8 @@ std::unique_ptr<XServer> XServer::start(int width, int height, std::string* erro
     return server;
 }
 
+pid_t XServer::pid() const { return server_ ? server_->pid() : -1; }
+
 bool XServer::startWindowManager(std::string* error) {
     windowManager_ = std::make_unique<Process>(std::vector<std::string>{"openbox"},
                                                std::vector<std::string>{displayVariable()});

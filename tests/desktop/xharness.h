@@ -98,6 +98,8 @@ public:
 
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
+    // The Xvfb process, for a test that stops it as a hung server.
+    pid_t pid() const;
     std::string displayVariable() const { return "DISPLAY=" + display_; }
 
     // The mapped top-level window titled `title` that belongs to `owner`;

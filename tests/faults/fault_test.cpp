@@ -405,6 +405,20 @@ const struct {
     int number;
 } kEndingSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
 
+// Sends the signal to a program blocked in `where` and checks that it ends
+// itself with 128 + N within the bound; prints how long it took.
+void expectEndOnSignal(xtest::Process& program, int number, const std::string& where) {
+    const auto sent = Clock::now();
+    program.signal(number);
+    const auto status = program.wait(kStepBound);
+    std::cout << "fault test: " << where << ": "
+              << (status ? "ended with status " + std::to_string(*status) : std::string("still running")) << " "
+              << msSince(sent) << " ms after the signal" << std::endl;
+    ASSERT_TRUE(status) << where << ": still running; stderr: " << program.errorOutput();
+    EXPECT_EQ(*status, 128 + number) << where << ": " << program.errorOutput();
+    EXPECT_FALSE(program.killedBySignal()) << where << ": it should end itself";
+}
+
 // A loopback X display that takes connections and never answers, as a
 // stalled X server or forward does.
 class SilentDisplay {
@@ -463,15 +477,8 @@ TEST(BlockedStart, ASignalEndsAStartOnADisplayThatNeverAnswers) {
         // Now it waits for an answer that does not come.
         std::this_thread::sleep_for(200ms);
         ASSERT_TRUE(program.running()) << sig.name << ": " << program.errorOutput();
-        const auto sent = Clock::now();
-        program.signal(sig.number);
-        const auto status = program.wait(kStepBound);
-        std::cout << "fault test: display that never answers, " << sig.name << ": "
-                  << (status ? "ended with status " + std::to_string(*status) : std::string("still running"))
-                  << " " << msSince(sent) << " ms after the signal" << std::endl;
-        ASSERT_TRUE(status) << sig.name << ": still running; stderr: " << program.errorOutput();
-        EXPECT_EQ(*status, 128 + sig.number) << sig.name << ": " << program.errorOutput();
-        EXPECT_FALSE(program.killedBySignal()) << sig.name << ": it should end itself";
+        ASSERT_NO_FATAL_FAILURE(
+            expectEndOnSignal(program, sig.number, std::string("display that never answers, ") + sig.name));
         EXPECT_EQ(sanitizerReportIn(program.errorOutput()), "") << program.errorOutput();
     }
 }
@@ -486,17 +493,28 @@ TEST_F(FaultTest, ASignalEndsAStartWhoseSoundDeviceDoesNotOpen) {
         ASSERT_TRUE(reachTune()) << sig.name << ": " << why_;
         std::this_thread::sleep_for(200ms);
         ASSERT_TRUE(stillRunning()) << sig.name << ": " << why_;
-        const auto sent = Clock::now();
-        program_->signal(sig.number);
-        const auto status = program_->wait(kStepBound);
-        std::cout << "fault test: sound device that does not open, " << sig.name << ": "
-                  << (status ? "ended with status " + std::to_string(*status) : std::string("still running"))
-                  << " " << msSince(sent) << " ms after the signal" << std::endl;
-        ASSERT_TRUE(status) << sig.name << ": still running; stderr: " << program_->errorOutput();
-        EXPECT_EQ(*status, 128 + sig.number) << sig.name << ": " << program_->errorOutput();
-        EXPECT_FALSE(program_->killedBySignal()) << sig.name << ": it should end itself";
+        ASSERT_NO_FATAL_FAILURE(
+            expectEndOnSignal(*program_, sig.number, std::string("sound device that does not open, ") + sig.name));
         expectCleanEnd();
     }
+}
+
+TEST_F(FaultTest, ASignalEndsTheGameWhenTheDisplayStopsAnswering) {
+    ASSERT_TRUE(start()) << why_;
+    ASSERT_TRUE(reachPagePrompt()) << why_;
+    // The X server hangs: the clean way out, which closes the window, waits
+    // on it for ever.
+    struct Stopped {
+        pid_t pid;
+        explicit Stopped(pid_t server) : pid(server) { kill(pid, SIGSTOP); }
+        ~Stopped() { kill(pid, SIGCONT); }
+    };
+    {
+        const Stopped hung(server_->pid());
+        std::this_thread::sleep_for(200ms);
+        ASSERT_NO_FATAL_FAILURE(expectEndOnSignal(*program_, SIGTERM, "display that stopped answering, SIGTERM"));
+    }
+    expectCleanEnd();
 }
 
 TEST_F(FaultTest, ASighupIgnoredAtTheStartStaysIgnored) {

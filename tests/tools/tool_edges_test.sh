@@ -50,6 +50,20 @@ soak_options() {
   expect 2 "unknown option '--gmaes'" "$soak" --gmaes 5
   # An echoed value cannot recolour the terminal or split the line.
   expect 2 "unknown option '\\\\x1b\\[31m\\\\n'" "$soak" $'\e[31m\n' 1
+  # Threads to spare for one more at most (ulimit -u 2: this process and one
+  # thread, when the user runs nothing else): said, and no abort, also with
+  # a thread already running. Root is exempt from the limit, so as root the
+  # program runs as nobody, from a copy it can read.
+  local limited=$soak runner=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work"
+    cp "$soak" "$work/vexa_soak_run"
+    limited=$work/vexa_soak_run
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  # The leak check at the end needs a thread of its own.
+  expect 1 '^vexa_soak_run: cannot start 4 threads: Resource temporarily unavailable$' \
+    env ASAN_OPTIONS=detect_leaks=0 "${runner[@]}" bash -c 'ulimit -u 2 && exec "$0" --games 8 --threads 4' "$limited"
   # The edges of each range are taken.
   expect 0 '' "$soak" --games 3 --threads 1024 --seed 18446744073709551615
   grep -q '^soak: 3 games' "$work/out" || fail "--games 3: $(cat "$work/out")"
