@@ -18,11 +18,12 @@ void runProgram(Console& console) {
     runGame(console, state, {});
 }
 
-void runGame(Console& console, GameState& state, const MoveObserver& afterMove) {
+void runGame(Console& console, GameState& state, const MoveObserver& afterMove,
+             const ChoiceObserver& beforeChoice) {
     console.setGraphicsMode();
     showRulesPages(console);
     startGame(console, state);
-    while (playTurn(console, state)) {
+    while (playTurn(console, state, beforeChoice)) {
         if (afterMove) {
             afterMove(state);
         }
@@ -38,7 +39,7 @@ void startGame(Console& console, GameState& state) {
     showInstructionLine(console);
 }
 
-bool playTurn(Console& console, GameState& state) {
+bool playTurn(Console& console, GameState& state, const ChoiceObserver& beforeChoice) {
     --state.movesLeft;
     if (state.movesLeft < 1) {
         return false;
@@ -49,6 +50,9 @@ bool playTurn(Console& console, GameState& state) {
     refreshStatusPanel(console, state);
     rollDice(console, state);
     assignDice(console, state);
+    if (beforeChoice) {
+        beforeChoice(state);
+    }
     chooseAssignment(console, state);
     showMove(console, resolveMove(state));
     return true;

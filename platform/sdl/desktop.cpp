@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -56,9 +57,7 @@ int noDisplay(const char* reason) {
     return 1;
 }
 
-}  // namespace
-
-int runDesktop(int argc, char** argv, void (*game)(Console&)) {
+int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, const ComputerOption&)>& game) {
     // The options first: help, version and mistakes need no display.
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.mode) {
@@ -80,6 +79,9 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     }
     DesktopOptions options;
     options.fullScreen = !line.window;
+    if (const std::string who = describeComputer(line.computer); !who.empty()) {
+        options.title += " \u2014 " + who;
+    }
 
     if (std::string why; !installSignalHandlers(why)) {
         std::fprintf(stderr, "vexa: cannot start the thread that takes signals: %s\n", why.c_str());
@@ -127,12 +129,11 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
 
     int status = 0;
     try {
-        // Both hold a 300 KB picture: on the heap, so a small stack limit
-        // (ulimit -s 512) still runs the game.
+        // It holds a 300 KB picture: on the heap, so a small stack limit
+        // (ulimit -s 512) still runs the game; the console too (below).
         const auto backend = std::make_unique<SdlBackend>(options);
-        const auto console = std::make_unique<Console>(*backend);
         try {
-            game(*console);
+            game(*backend, line.computer);
         } catch (const ProgramExit& exit) {
             status = exit.status;
         }
@@ -149,6 +150,19 @@ int runDesktop(int argc, char** argv, void (*game)(Console&)) {
     wakeOnSignal(false);
     SDL_Quit();
     return status;
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, void (*game)(Console&)) {
+    return runGameOnDesktop(argc, argv, [game](Backend& backend, const ComputerOption&) {
+        const auto console = std::make_unique<Console>(backend);
+        game(*console);
+    });
+}
+
+int runDesktop(int argc, char** argv, void (*game)(Backend&, const ComputerOption&)) {
+    return runGameOnDesktop(argc, argv, game);
 }
 
 }  // namespace vexa

@@ -2,8 +2,11 @@
 // The desktop program's start: SDL, the window and the console around a game.
 #pragma once
 
+#include "platform/computer_option.h"
+
 namespace vexa {
 
+class Backend;
 class Console;
 
 // Reads the options (--window, --help, --version: see command_line.h),
@@ -15,5 +18,9 @@ class Console;
 // option it does not know. Sound is off and the display given back on every
 // way out.
 int runDesktop(int argc, char** argv, void (*game)(Console&));
+// The same for a game that puts its own layer over the backend: `game` gets
+// the SDL backend and the --computer and --level options, and the window's
+// title says who plays whom.
+int runDesktop(int argc, char** argv, void (*game)(Backend&, const ComputerOption&));
 
 }  // namespace vexa

@@ -51,7 +51,7 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
         // the picture is fitted to.
         SDL_GetDisplayBounds(0, &place);
     }
-    window_ = SDL_CreateWindow("VEXA", place.x, place.y, place.w, place.h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -23,6 +24,8 @@ struct DesktopOptions {
     // Desktop full screen; otherwise a window scaled by the largest whole
     // number that fits the screen.
     bool fullScreen = true;
+    // The window's title; with the computer playing it says who plays whom.
+    std::string title = "VEXA";
 };
 
 class SdlBackend final : public Backend {

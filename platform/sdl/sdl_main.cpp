@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop program's entry: the game in an SDL window.
-#include "flow/program.h"
+// The desktop program's entry: two players, or the computer in the seats --computer names.
+#include "computer/play.h"
 #include "platform/sdl/desktop.h"
 
-int main(int argc, char** argv) { return vexa::runDesktop(argc, argv, vexa::runProgram); }
+int main(int argc, char** argv) { return vexa::runDesktop(argc, argv, vexa::computer::runProgramWith); }

@@ -24,6 +24,13 @@ Module.vexaPage = (function () {
   var wake = null;
   var heldStartKey = null;
   var startResolve = null;
+  // The start screen's choices: text rows of the picture, and the one that
+  // any other key or a click beside them takes (0 two players, 1 the computer).
+  var choiceRows = [0, 0];
+  var address = new URLSearchParams(location.search);
+  var offeredComputer = { '1': 1, '2': 2, both: 3 }[address.get('computer')] || 0;
+  var offeredLevel = { makkelijk: 0, normaal: 1, sterk: 2 }[address.get('level')];
+  var players = document.getElementById('players');
   var audio = null;
   var audioOffset = 0;  // audio clock minus program clock, in seconds
   var audioBusyUntil = 0;  // audio time at which the queued parts end
@@ -55,7 +62,21 @@ Module.vexaPage = (function () {
     wakeUp();
   }
 
-  function begin(code) {
+  function choiceForKey(key) {
+    if (key === '1') return 0;
+    if (key === '2') return 1;
+    return offeredComputer ? 1 : 0;
+  }
+  function choiceForPoint(ev) {
+    var box = canvas.getBoundingClientRect();
+    var row = Math.floor(((ev.clientY - box.top) / box.height) * 30) + 1;
+    for (var i = 0; i < 2; i++) {
+      if (row === choiceRows[i]) return i;
+    }
+    return offeredComputer ? 1 : 0;
+  }
+
+  function begin(code, choice) {
     heldStartKey = code;
     status.phase = 'running';
     notice.hidden = true;
@@ -69,7 +90,7 @@ Module.vexaPage = (function () {
         audio = null;
       }
     }
-    if (startResolve) startResolve();
+    if (startResolve) startResolve(choice);
     startResolve = null;
   }
 
@@ -102,7 +123,7 @@ Module.vexaPage = (function () {
     var key = vexaTranslateKey(ev);
     if (key.prevent) ev.preventDefault();
     if (status.phase === 'start') {
-      if (!ev.repeat) begin(ev.code);
+      if (!ev.repeat) begin(ev.code, choiceForKey(ev.key));
       return;
     }
     wakeAudioOnGesture();
@@ -113,8 +134,8 @@ Module.vexaPage = (function () {
   window.addEventListener('keyup', function (ev) {
     if (ev.code === heldStartKey) heldStartKey = null;
   }, true);
-  window.addEventListener('pointerdown', function () {
-    if (status.phase === 'start') begin(null);
+  window.addEventListener('pointerdown', function (ev) {
+    if (status.phase === 'start') begin(null, choiceForPoint(ev));
     else wakeAudioOnGesture();
   });
   // A touch lets the page start its sound only as it ends.
@@ -178,12 +199,27 @@ Module.vexaPage = (function () {
         else if (ms >= 0) timer = setTimeout(wake, Math.min(Math.ceil(ms), LONGEST_SLEEP_MS));
       });
     },
-    waitForStart: function () {
+    // Resolves to the choice: 0 two players, 1 against the computer.
+    waitForStart: function (twoPlayersRow, computerRow) {
+      choiceRows = [twoPlayersRow, computerRow];
       status.phase = 'start';
       notice.hidden = true;
       return new Promise(function (resolve) {
         startResolve = resolve;
       });
+    },
+    offeredComputer: function () {
+      return offeredComputer;
+    },
+    offeredLevel: function () {
+      return offeredLevel === undefined ? -1 : offeredLevel;
+    },
+    // Who plays whom, beside the picture and in the title; nothing for two people.
+    showPlayers: function (text) {
+      status.players = text;
+      players.textContent = text;
+      players.hidden = !text;
+      if (text) document.title = 'VEXA \u2014 ' + text;
     },
     playTones: function (parts, count) {
       var base = parts >> 3;

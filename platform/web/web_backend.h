@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/computer_option.h"
 #include "platform/framebuffer.h"
 #include "platform/random_source.h"
 
@@ -29,9 +31,11 @@ public:
     void restoreDisplay() override {}  // the last picture stays on the page
     RandomSource& random() override { return random_; }
 
-    // Shows the start screen and sleeps until the player presses a key or
-    // clicks; that press opens the sound and is not handed to the game.
-    void waitForStart();
+    // Shows the start screen, two players or against the computer, and
+    // sleeps until the player chooses by key or click; that press opens the
+    // sound and is not handed to the game. Gives whom the computer plays
+    // (nobody for two players); the page then says so beside the picture.
+    ComputerOption waitForStart();
 
 private:
     // Moves the key presses the page collected into the keyboard.
@@ -44,7 +48,14 @@ private:
     std::vector<std::uint32_t> rgba_;
 };
 
-// The start screen, drawn with the console's own font and colours.
-void drawStartScreen(Framebuffer& screen);
+// The start screen's two choices, by text row.
+inline constexpr int kTwoPlayersRow = 15;
+inline constexpr int kComputerRow = 17;
+inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
+
+// The start screen, drawn with the console's own font and colours: the
+// computer's choice as `offered` plays it, and in yellow when it is the one
+// any key takes.
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst);
 
 }  // namespace vexa

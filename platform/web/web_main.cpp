@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The browser program's entry: start screen, one run of the game, then the
-// page's game-over notice.
+// The browser program's entry: start screen (two players or against the
+// computer), one run of the game, then the page's game-over notice.
 #include <emscripten.h>
 
 #include <exception>
 #include <string>
 
-#include "flow/program.h"
+#include "computer/play.h"
 #include "platform/console.h"
 #include "platform/web/web_backend.h"
 
@@ -23,12 +23,11 @@ EM_JS(void, vexa_js_finished, (int status, const char* error), {
 int main() {
     // Static: the page keeps the backend alive while the program sleeps.
     static vexa::WebBackend backend;
-    backend.waitForStart();
+    const vexa::ComputerOption players = backend.waitForStart();
     int status = 0;
     std::string error;
     try {
-        vexa::Console console(backend);
-        vexa::runProgram(console);
+        vexa::computer::runProgramWith(backend, players);
     } catch (const vexa::ProgramExit& exit) {
         status = exit.status;
     } catch (const std::exception& fault) {

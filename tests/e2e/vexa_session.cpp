@@ -36,7 +36,8 @@ VexaSession::~VexaSession() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
 }
 
-bool VexaSession::start(const std::vector<std::string>& environment, const std::vector<std::string>& unset) {
+bool VexaSession::start(const std::vector<std::string>& environment, const std::vector<std::string>& unset,
+                        const std::vector<std::string>& arguments, const std::string& title) {
     if (!failure_.empty()) return false;
     std::vector<std::string> env = xtest::sanitizerEnvironment();
     env.push_back(server_->displayVariable());
@@ -50,8 +51,10 @@ bool VexaSession::start(const std::vector<std::string>& environment, const std::
     }
     std::vector<std::string> removed = unset;
     removed.push_back("WAYLAND_DISPLAY");
-    program_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_PROGRAM}, env, removed);
-    window_ = server_->findWindow("VEXA", *program_);
+    std::vector<std::string> argv{VEXA_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program_ = std::make_unique<xtest::Process>(argv, env, removed);
+    window_ = server_->findWindow(title, *program_);
     if (window_ == 0) {
         failure_ = "vexa showed no window; its stderr: " + program_->errorOutput();
         return false;

@@ -34,10 +34,11 @@ public:
     const std::string& failure() const { return failure_; }
 
     // Starts vexa with its sound recorded (SDL_AUDIODRIVER=disk) unless
-    // `environment` says otherwise, waits for its window and gives it the
-    // keyboard focus.
+    // `environment` says otherwise, waits for its window (of that title)
+    // and gives it the keyboard focus.
     bool start(const std::vector<std::string>& environment = {},
-               const std::vector<std::string>& unset = {});
+               const std::vector<std::string>& unset = {}, const std::vector<std::string>& arguments = {},
+               const std::string& title = "VEXA");
 
     // One screenshot as the program's picture, undoing the whole-number
     // scale; empty (and lookError() set) when the screen holds no clean

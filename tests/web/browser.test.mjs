@@ -28,7 +28,8 @@ function pitch(octave, name) {
 test('the start screen asks in Dutch for a key or a click; the picture sits centred at a whole scale with crisp pixels', async () => {
   const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
-  for (const [row, text] of [[12, 'VEXA'], [17, 'druk op een toets of klik'], [18, 'om te beginnen']]) {
+  for (const [row, text] of [[10, 'VEXA'], [15, '1  twee spelers'], [17, '2  tegen de computer'],
+    [19, 'druk op 1 of 2, of klik op je keuze;']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
   }
   const placed = () => page.evaluate(() => {
@@ -158,6 +159,77 @@ test('a click starts, ESC leads to the board, and turns fill the cells the dice 
     }));
     assert.deepEqual(focus, { same: true, prevented: true, scrolled: false }, 'Tab stays in the game');
   });
+  await page.close();
+});
+
+// The one colour of the ink on a text row inside the start screen's frame,
+// -1 without ink, -2 for several.
+function inkOf(screen, row) {
+  const colours = new Set();
+  for (let y = 16 * (row - 1); y < 16 * row; y++) {
+    for (let x = 144; x < 496; x++) if (screen[y * 640 + x] !== 0) colours.add(screen[y * 640 + x]);
+  }
+  return colours.size === 0 ? -1 : colours.size === 1 ? [...colours][0] : -2;
+}
+
+const panelOf = (screen) => {
+  const panel = [22, 23, 24, 25, 26, 27].map((r) => readRow(screen, r)).join('\n');
+  return { move: Number(/Zet\s*:\s*(\d+)/.exec(panel)[1]), player: Number(/Speler\s*:\s*(\d)/.exec(panel)[1]) };
+};
+
+test('the start screen offers two players or the computer by key, click and address; the computer then plays player 2 by itself', async () => {
+  // Which choice is yellow (taken by any other key), with and without the address.
+  for (const [query, yellowRow, greyRow] of [['', 15, 17], ['?computer=2', 17, 15]]) {
+    const page = await openGame(chromium.browser, chromium.server, { query });
+    const start = await readScreen(page);
+    assert.equal(inkOf(start, yellowRow), 14, `${query}: row ${yellowRow} is the choice any key takes`);
+    assert.equal(inkOf(start, greyRow), 7, `${query}: row ${greyRow} is the other choice`);
+    await page.close();
+  }
+  // Each way to choose, and whom it gives the computer.
+  const computer = 'speler 1: jij, speler 2: de computer (sterk)';
+  for (const [query, how, players] of [
+    ['', 'Digit1', ''], ['', 'Digit2', computer], ['', 'click row 17', computer], ['', 'click row 15', ''],
+    ['?computer=2', 'KeyX', computer], ['?computer=2', 'Digit1', ''],
+    ['?computer=1&level=normaal', 'KeyX', 'speler 1: de computer (normaal), speler 2: jij'],
+  ]) {
+    const page = await openGame(chromium.browser, chromium.server, { query });
+    if (how.startsWith('click')) {
+      const row = Number(how.split(' ')[2]);
+      const box = await page.locator('#screen').boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / 30);
+    } else {
+      await page.keyboard.press(how);
+    }
+    await page.waitForFunction(() => window.vexaState.phase === 'running', null, { timeout: 20000 });
+    const shown = await page.evaluate(() => ({
+      label: document.getElementById('players').hidden ? '' : document.getElementById('players').textContent,
+      title: document.title,
+    }));
+    assert.deepEqual(shown, { label: players, title: players ? `VEXA \u2014 ${players}` : 'VEXA' }, `${query} ${how}`);
+    await page.close();
+  }
+
+  // Against the computer: the person confirms player 1's moves, player 2's
+  // turns play themselves.
+  const page = await openGame(chromium.browser, chromium.server);
+  await page.keyboard.press('Digit2');
+  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
+  let waits = await keyWaits(page);
+  await page.keyboard.press('Escape');
+  await waitForKeyWait(page, waits);
+  let computerMoves = 0;
+  for (let step = 0; step < 12 && computerMoves < 2; step++) {
+    const before = panelOf(await readScreen(page));
+    assert.equal(before.player, 1, 'the person waits only for his own turns');
+    waits = await keyWaits(page);
+    await page.keyboard.press('Enter');
+    await waitForKeyWait(page, waits);
+    const after = panelOf(await readScreen(page));
+    // After a double player 1 moves again; otherwise player 2 moved meanwhile.
+    if (after.move < before.move - 1) computerMoves += before.move - 1 - after.move;
+  }
+  assert.ok(computerMoves >= 2, `the computer moved: ${computerMoves}`);
   await page.close();
 });
 

@@ -92,7 +92,8 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
 TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
-    for (const char* word : {"--window", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
+    for (const char* word : {"--window", "--computer", "--computer=1", "--computer=both", "--level=",
+                             "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
                              "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
@@ -113,6 +114,61 @@ TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
         EXPECT_EQ(piece.find_first_not_of("0123456789"), std::string::npos) << piece;
     }
     EXPECT_EQ(parts, 3);
+}
+
+TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValue) {
+    struct Case {
+        std::vector<const char*> args;
+        ComputerPlays plays;
+        ComputerLevel level;
+        const char* errorLine;  // null when it plays
+    };
+    const Case cases[] = {
+        {{}, ComputerPlays::kNobody, ComputerLevel::kStrong, nullptr},
+        {{"--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
+        {{"--computer=2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
+        {{"--computer=1", "--window"}, ComputerPlays::kPlayer1, ComputerLevel::kStrong, nullptr},
+        {{"--computer=both"}, ComputerPlays::kBoth, ComputerLevel::kStrong, nullptr},
+        {{"--computer=1", "--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
+        {{"--level=makkelijk", "--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kEasy, nullptr},
+        {{"--computer", "--level=normaal"}, ComputerPlays::kPlayer2, ComputerLevel::kNormal, nullptr},
+        {{"--computer=both", "--computer-pause=0"}, ComputerPlays::kBoth, ComputerLevel::kStrong, nullptr},
+        {{"--computer=3"}, ComputerPlays::kNobody, ComputerLevel::kStrong, "vexa: --computer takes 1, 2 or both, not '3'"},
+        {{"--computer="}, ComputerPlays::kNobody, ComputerLevel::kStrong, "vexa: --computer takes 1, 2 or both, not ''"},
+        {{"--computer", "2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, "vexa: unexpected argument '2'"},
+        {{"--", "--computer"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
+         "vexa: unexpected argument '--computer'"},
+        {{"--computer=\x1b[31m"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
+         "vexa: --computer takes 1, 2 or both, not '\\x1b[31m'"},
+        {{"--computers"}, ComputerPlays::kNobody, ComputerLevel::kStrong, "vexa: unknown option '--computers'"},
+        {{"--computer", "--level=Sterk"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --level takes makkelijk, normaal or sterk, not 'Sterk'"},
+        {{"--level=sterk"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
+         "vexa: --level and --computer-pause need --computer"},
+        {{"--computer-pause=0"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
+         "vexa: --level and --computer-pause need --computer"},
+        {{"--computer", "--computer-pause=11"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '11'"},
+        {{"--computer", "--computer-pause=0.5s"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '0.5s'"},
+        {{"--computer", "--computer-pause=nan"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not 'nan'"},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const char* arg : c.args) what += std::string("'") + arg + "' ";
+        const CommandLine line = parseArgs(c.args);
+        if (c.errorLine == nullptr) {
+            EXPECT_EQ(line.mode, LaunchMode::kPlay) << what;
+            EXPECT_EQ(line.computer.plays, c.plays) << what;
+            EXPECT_EQ(line.computer.level, c.level) << what;
+            EXPECT_EQ(line.computer.pause, what.find("pause=0") != std::string::npos ? 0.0 : kComputerPause) << what;
+        } else {
+            EXPECT_EQ(line.mode, LaunchMode::kError) << what;
+            EXPECT_EQ(line.exitStatus, 2) << what;
+            EXPECT_EQ(line.message, std::string(c.errorLine) + "\n" + usageText()) << what;
+        }
+    }
 }
 
 }  // namespace

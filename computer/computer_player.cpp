@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The computer's turns as paced key presses; the person's keys filtered.
+#include "computer/computer_player.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "computer/strategy.h"
+
+namespace vexa::computer {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+PitCycles cyclesOf(double seconds) { return std::llround(seconds * static_cast<double>(kPitHz)); }
+
+}  // namespace
+
+ComputerPlayer::ComputerPlayer(Backend& inner, ComputerOption option)
+    : ComputerPlayer(inner, option, makeComputer(option.level)) {}
+
+ComputerPlayer::ComputerPlayer(Backend& inner, ComputerOption option, std::unique_ptr<Strategy> strategy)
+    : inner_(inner), option_(option), strategy_(std::move(strategy)) {}
+
+ComputerPlayer::~ComputerPlayer() = default;
+
+void ComputerPlayer::attach(Keyboard& keyboard) {
+    game_ = &keyboard;
+    inner_.attach(person_);
+    takePersonKeys();
+}
+
+void ComputerPlayer::choiceBegins(const GameState& visible) {
+    computersTurn_ = option_.playsFor(visible.currentPlayer);
+    if (!computersTurn_ || game_ == nullptr) return;
+    visible_ = visible;
+    decided_ = false;
+    swapped_ = false;
+    stopAsked_ = false;
+    keyPlanned_ = false;
+    // What the person typed ahead would be read by this choice: it is
+    // filtered as if it were pressed now.
+    std::array<std::string, KeyQueue::kCapacity> waiting;
+    std::size_t count = 0;
+    while (!game_->queue.empty()) waiting[count++] = game_->queue.pop();
+    for (std::size_t i = 0; i < count; ++i) personKey(waiting[i]);
+}
+
+void ComputerPlayer::takePersonKeys() {
+    if (game_ == nullptr) return;
+    // Every key that went down counts for "wait for any key", kept or not.
+    game_->keyDowns += person_.keyDowns - personDowns_;
+    personDowns_ = person_.keyDowns;
+    while (!person_.queue.empty()) personKey(person_.queue.pop());
+}
+
+void ComputerPlayer::personKey(const std::string& key) {
+    if (!computersTurn_) {
+        game_->queue.push(key);
+        return;
+    }
+    if (stopAsked_) {
+        // The answer to the stop question. SPACE stops; any other key says
+        // no and would then count as a choice key for the computer, so it
+        // goes in as a swap, which the computer takes into account.
+        stopAsked_ = false;
+        keyPlanned_ = false;
+        if (key == " ") {
+            game_->queue.push(key);
+            return;
+        }
+        game_->queue.push(kSwapKey);
+        if (visible_.firstDie != visible_.secondDie) swapped_ = !swapped_;
+        return;
+    }
+    if (!key.empty() && key[0] == kEsc) {
+        // The person may still ask to stop; the computer waits for his answer.
+        game_->queue.push(key);
+        stopAsked_ = true;
+        keyPlanned_ = false;
+    }
+    // Any other key of the person's would choose for the computer: dropped.
+}
+
+void ComputerPlayer::planNextKey() {
+    const PitCycles start = inner_.now();
+    if (!decided_) {
+        wantSwap_ = strategy_->swap(visible_);
+        decided_ = true;
+    }
+    // The thinking falls inside the pause, so the pace does not depend on it.
+    keyAt_ = start + cyclesOf(option_.pause);
+    keyPlanned_ = true;
+}
+
+void ComputerPlayer::pressComputerKey(std::string_view key) {
+    game_->press(key);
+    keyPlanned_ = false;
+}
+
+void ComputerPlayer::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    const std::function<bool()> woken = [this, &wakeWhen] {
+        takePersonKeys();
+        return wakeWhen && wakeWhen();
+    };
+    for (;;) {
+        if (woken()) return;
+        if (computersTurn_ && !stopAsked_ && !keyPlanned_ && game_->queue.empty()) planNextKey();
+        if (keyPlanned_ && inner_.now() >= keyAt_) {
+            if (wantSwap_ != swapped_ && visible_.firstDie != visible_.secondDie) {
+                pressComputerKey(kSwapKey);
+                swapped_ = !swapped_;
+            } else {
+                const char confirm = visible_.confirmKey[visible_.currentPlayer];
+                pressComputerKey(std::string_view(&confirm, 1));
+                computersTurn_ = false;
+            }
+            continue;
+        }
+        if (inner_.now() >= deadline) return;
+        inner_.waitUntil(keyPlanned_ ? std::min(deadline, keyAt_) : deadline, woken);
+    }
+}
+
+}  // namespace vexa::computer

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program on a backend with the players the option names: two people
+// (exactly the game as designed) or the computer in one seat or both.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/computer_option.h"
+
+namespace vexa::computer {
+
+// Like runProgram: ends through ProgramExit and never returns normally.
+void runProgramWith(Backend& backend, const ComputerOption& option);
+
+}  // namespace vexa::computer

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Plays many headless games between two strategies, sides alternating, and
+// prints the first one's win rate with its 95 % interval and the CPU time
+// of each decision (percentiles). tools/strength builds and runs it.
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "computer/simulation.h"
+#include "computer/strategy.h"
+
+namespace {
+
+using vexa::GameState;
+using namespace vexa::computer;
+
+// The browser build's copy runs in Node.js on one thread, where only the
+// steady clock is there: its times are wall time, CPU time and any waiting.
+double threadCpuMicroseconds() {
+    timespec t{};
+#ifdef __EMSCRIPTEN__
+    clock_gettime(CLOCK_MONOTONIC, &t);
+#else
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+#endif
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Tally {
+    long winsA = 0, winsB = 0, draws = 0;
+    long marginA = 0;  // sum of A's final lead
+    std::vector<float> decisionsA, decisionsB;  // microseconds of CPU, choices with two options
+};
+
+void usage(FILE* out) {
+    std::fputs(
+        "Usage: vexa_strength [--games N] [--threads T] [--seed S] A B\n"
+        "Plays N games (default 1000) between strategies A and B, A as player 1\n"
+        "in the even games and as player 2 in the odd ones, and prints A's win rate\n"
+        "(a draw counts half) with its 95 % interval and the decision times.\n"
+        "Strategies: random, greedy, makkelijk, normaal, sterk, lookahead:D, rollout:N[:H].\n",
+        out);
+}
+
+void playGames(const std::string& nameA, const std::string& nameB, long first, long games, long stride,
+               std::uint64_t seed, Tally& tally) {
+    auto a = makeStrategy(nameA, seed * 2 + 1 + static_cast<std::uint64_t>(first));
+    auto b = makeStrategy(nameB, seed * 2 + 2 + static_cast<std::uint64_t>(first));
+    for (long g = first; g < games; g += stride) {
+        const int sideA = g % 2 == 0 ? 1 : 2;
+        Rng dice(seed * 1000003 + static_cast<std::uint64_t>(g));
+        GameState s = initialState();
+        while (beginTurn(s, dice.die(), dice.die())) {
+            const bool aMoves = s.currentPlayer == sideA;
+            const double t0 = threadCpuMicroseconds();
+            const bool swap = (aMoves ? *a : *b).swap(s);
+            const double spent = threadCpuMicroseconds() - t0;
+            if (s.firstDie != s.secondDie) (aMoves ? tally.decisionsA : tally.decisionsB).push_back(static_cast<float>(spent));
+            chooseSwap(s, swap);
+            playChosenMove(s);
+        }
+        const int lead = leadOf(s, sideA);
+        tally.marginA += lead;
+        if (lead > 0) {
+            ++tally.winsA;
+        } else if (lead < 0) {
+            ++tally.winsB;
+        } else {
+            ++tally.draws;
+        }
+    }
+}
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kTimeKind = "wall";
+#else
+constexpr const char* kTimeKind = "CPU";
+#endif
+
+void printTimes(const char* who, const std::string& name, std::vector<float>& times) {
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) {
+        const std::size_t i = std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())));
+        return times[i] / 1000.0;
+    };
+    std::printf("%s %-14s decisions %zu  %s ms per decision: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n",
+                who, name.c_str(), times.size(), kTimeKind, at(0.5), at(0.9), at(0.99), at(0.999),
+                times.back() / 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long games = 1000;
+    long threads = std::max(1u, std::thread::hardware_concurrency());
+    std::uint64_t seed = 1;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](long& out) {
+            if (i + 1 >= argc) return false;
+            char* end = nullptr;
+            out = std::strtol(argv[++i], &end, 10);
+            return *end == '\0' && out > 0;
+        };
+        long number = 0;
+        if (arg == "-h" || arg == "--help") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--games") {
+            if (!value(games)) return usage(stderr), 2;
+        } else if (arg == "--threads") {
+            if (!value(threads)) return usage(stderr), 2;
+        } else if (arg == "--seed") {
+            if (!value(number)) return usage(stderr), 2;
+            seed = static_cast<std::uint64_t>(number);
+        } else {
+            names.push_back(arg);
+        }
+    }
+    if (names.size() != 2) return usage(stderr), 2;
+    for (const std::string& name : names) {
+        if (!makeStrategy(name, 0)) {
+            std::fprintf(stderr, "vexa_strength: unknown strategy '%s'\n", name.c_str());
+            return 2;
+        }
+    }
+    threads = std::min(threads, games);
+
+    std::vector<Tally> tallies(static_cast<std::size_t>(threads));
+    if (threads == 1) {
+        playGames(names[0], names[1], 0, games, 1, seed, tallies[0]);  // also where there are no threads
+    } else {
+        std::vector<std::thread> workers;
+        for (long t = 0; t < threads; ++t) {
+            workers.emplace_back(playGames, names[0], names[1], t, games, threads, seed,
+                                 std::ref(tallies[static_cast<std::size_t>(t)]));
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+    Tally all;
+    for (Tally& t : tallies) {
+        all.winsA += t.winsA;
+        all.winsB += t.winsB;
+        all.draws += t.draws;
+        all.marginA += t.marginA;
+        all.decisionsA.insert(all.decisionsA.end(), t.decisionsA.begin(), t.decisionsA.end());
+        all.decisionsB.insert(all.decisionsB.end(), t.decisionsB.begin(), t.decisionsB.end());
+    }
+    const double n = static_cast<double>(games);
+    const double score = (static_cast<double>(all.winsA) + 0.5 * static_cast<double>(all.draws)) / n;
+    // The interval of a mean of game scores 1, 1/2 and 0.
+    const double squares = (static_cast<double>(all.winsA) + 0.25 * static_cast<double>(all.draws)) / n;
+    const double half = 1.96 * std::sqrt(std::max(0.0, squares - score * score) / n);
+    std::printf("%s vs %s: %ld games, seed %llu: %ld won, %ld lost, %ld drawn; mean lead %+.2f\n",
+                names[0].c_str(), names[1].c_str(), games, static_cast<unsigned long long>(seed), all.winsA,
+                all.winsB, all.draws, static_cast<double>(all.marginA) / n);
+    std::printf("%s win rate %.2f %%  (95 %% interval %.2f .. %.2f %%)\n", names[0].c_str(), 100 * score,
+                100 * std::max(0.0, score - half), 100 * std::min(1.0, score + half));
+    printTimes("A", names[0], all.decisionsA);
+    printTimes("B", names[1], all.decisionsB);
+    return 0;
+}
