@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The game's turns computed on a GameState alone, for strategies that ask
-// "what if?": the start of a turn with given dice, the mover's choice, the
-// move itself and the totals, with no console, no picture and no sound.
+// The game's turns on a GameState alone, for strategies that ask "what
+// if?": the start of a turn with given dice, the mover's choice, the move
+// itself and the totals, through the game's pure rules, with no console.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +25,9 @@ void chooseSwap(GameState& state, bool swap);
 // reaches, with the row, column and pillar checks and their points, or saves.
 void playChosenMove(GameState& state);
 
-// Sum of the balances in a player's savings square: what the opponent
-// gains at the end.
-int savingsOf(const GameState& state, int player);
-
-// The player's final total as things stand: score plus the opponent's savings.
-int totalOf(const GameState& state, int player);
-
-// The player's lead in final totals if the game ended now.
-inline int leadOf(const GameState& state, int player) {
-    return totalOf(state, player) - totalOf(state, otherPlayer(player));
-}
+// The player's lead in final totals if the game ended now: the scores with
+// each player's savings added to his opponent's.
+int leadOf(const GameState& state, int player);
 
 // A state as set-up leaves it, before the first turn.
 GameState initialState();

@@ -14,9 +14,9 @@
 #include "computer/strategy.h"
 #include "flow/program.h"
 #include "flow/stop.h"
-#include "flow/tests/screen_text.h"
+#include "tests/support/screen_text.h"
 #include "platform/console.h"
-#include "platform/headless/forwarding_backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "screen/status_panel.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The computed turns the strategies search with, against the game itself:
+// The turns the strategies search with, against the game as it is played:
 // whole games on the headless backend, each turn's start and each move
 // computed from the state before it and compared with what the game did.
 #include "computer/simulation.h"
@@ -60,9 +60,8 @@ void compareWholeGame(unsigned seed) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(moves, 216);
     ASSERT_EQ(state.movesLeft, 0);
-    // The game added the savings to the scores; the computed totals are the same.
-    EXPECT_EQ(state.scores(1), totalOf(before, 1));
-    EXPECT_EQ(state.scores(2), totalOf(before, 2));
+    // The game added the savings to the scores; the computed lead is the same.
+    EXPECT_EQ(state.scores(1) - state.scores(2), leadOf(before, 1));
     GameState end = before;
     EXPECT_FALSE(beginTurn(end, 1, 2));
 }
