@@ -35,9 +35,7 @@ int leadOf(const GameState& state, int player) {
 
 GameState initialState() {
     GameState state{};
-    state.currentPlayer = 2;
-    state.movesLeft = 217;
-    state.confirmKey = {0, '\r', '\t'};
+    setUpGame(state);
     return state;
 }
 

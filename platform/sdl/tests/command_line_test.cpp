@@ -117,13 +117,13 @@ TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
 }
 
 TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValue) {
-    struct Case {
+    struct ComputerCase {
         std::vector<const char*> args;
         ComputerPlays plays;
         ComputerLevel level;
         const char* errorLine;  // null when it plays
     };
-    const Case cases[] = {
+    const ComputerCase cases[] = {
         {{}, ComputerPlays::kNobody, ComputerLevel::kStrong, nullptr},
         {{"--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
         {{"--computer=2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
@@ -154,7 +154,7 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
         {{"--computer", "--computer-pause=nan"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
          "vexa: --computer-pause takes seconds from 0 to 10, not 'nan'"},
     };
-    for (const Case& c : cases) {
+    for (const ComputerCase& c : cases) {
         std::string what;
         for (const char* arg : c.args) what += std::string("'") + arg + "' ";
         const CommandLine line = parseArgs(c.args);
