@@ -79,8 +79,10 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
     }
     DesktopOptions options;
     options.fullScreen = !line.window;
+    // Plain ASCII: libX11 leaks a little of every title it must convert
+    // from UTF-8 (the texts of who plays whom are ASCII).
     if (const std::string who = describeComputer(line.computer); !who.empty()) {
-        options.title += " \u2014 " + who;
+        options.title += " - " + who;
     }
 
     if (std::string why; !installSignalHandlers(why)) {

@@ -18,7 +18,7 @@ TEST(Computer, PlayingBothItPlaysAWholeGameToItsTotalsInTheWindow) {
     VexaSession vexa;
     // No pauses, so the game takes its 216 rolls and cues (some five minutes).
     ASSERT_TRUE(vexa.start({}, {}, {"--computer=both", "--level=makkelijk", "--computer-pause=0"},
-                           "VEXA \u2014 speler 1 en 2: de computer (makkelijk)"))
+                           "VEXA - speler 1 en 2: de computer (makkelijk)"))
         << vexa.failure();
     ASSERT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
     ASSERT_TRUE(vexa.press({"Escape"}));
@@ -37,7 +37,7 @@ TEST(Computer, PlayingBothItPlaysAWholeGameToItsTotalsInTheWindow) {
     EXPECT_TRUE(player1 && player2);
     // The totals wait for the person's key, as in any game.
     ASSERT_TRUE(vexa.press({"x"}));
-    EXPECT_EQ(vexa.program().wait(kStepBound), 0);
+    EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ desktop_entry() {
   messages=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $messages"
   [ -z "$messages" ] || fail "desktop-file-validate has remarks: $messages"
 
-  key() { sed -n "s/^$1=//p" "$entry"; }
+  # A key of the main group, or of the group named second.
+  key() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/s/^$1=//p" "$entry"; }
   [ "$(key Type)" = Application ] || fail "Type=$(key Type)"
   [ "$(key Name)" = VEXA ] || fail "Name=$(key Name)"
   [ "$(key Terminal)" = false ] || fail "Terminal=$(key Terminal)"
@@ -101,7 +102,11 @@ desktop_entry() {
     [ -f "$prefix/share/icons/hicolor/$size" ] || fail "icon $size for Icon=vexa is missing"
   done
   key Categories | tr ';' '\n' | grep -qx Game || fail "Categories=$(key Categories) lacks Game"
-  echo "desktop entry: valid, Exec and Icon resolve in the installed tree"
+  # The second way in: a game against the computer.
+  [ "$(key Actions)" = "computer;" ] || fail "Actions=$(key Actions)"
+  [ "$(key Name "Desktop Action computer")" = "Tegen de computer" ] || fail "the action's Name=$(key Name "Desktop Action computer")"
+  [ "$(key Exec "Desktop Action computer")" = "vexa --computer" ] || fail "the action's Exec=$(key Exec "Desktop Action computer")"
+  echo "desktop entry: valid, Exec and Icon resolve in the installed tree, the action plays against the computer"
 }
 
 manual_page() {
