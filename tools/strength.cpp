@@ -4,6 +4,10 @@
 // of each decision (percentiles). tools/strength builds and runs it.
 #include <time.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,17 +27,23 @@ namespace {
 using vexa::GameState;
 using namespace vexa::computer;
 
-// The browser build's copy runs in Node.js on one thread, where only the
-// steady clock is there: its times are wall time, CPU time and any waiting.
+#ifdef __EMSCRIPTEN__
+// The browser build's copy runs in Node.js on one thread: the process's CPU
+// time as Node.js counts it (its own helper threads included, a little).
+// clang-format off
+EM_JS(double, vexa_node_cpu_microseconds, (), {
+    const used = process.cpuUsage();
+    return used.user + used.system;
+});
+// clang-format on
+double threadCpuMicroseconds() { return vexa_node_cpu_microseconds(); }
+#else
 double threadCpuMicroseconds() {
     timespec t{};
-#ifdef __EMSCRIPTEN__
-    clock_gettime(CLOCK_MONOTONIC, &t);
-#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-#endif
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
+#endif
 
 struct Tally {
     long winsA = 0, winsB = 0, draws = 0;
@@ -80,12 +90,6 @@ void playGames(const std::string& nameA, const std::string& nameB, long first, l
     }
 }
 
-#ifdef __EMSCRIPTEN__
-constexpr const char* kTimeKind = "wall";
-#else
-constexpr const char* kTimeKind = "CPU";
-#endif
-
 void printTimes(const char* who, const std::string& name, std::vector<float>& times) {
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
@@ -93,8 +97,8 @@ void printTimes(const char* who, const std::string& name, std::vector<float>& ti
         const std::size_t i = std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())));
         return times[i] / 1000.0;
     };
-    std::printf("%s %-14s decisions %zu  %s ms per decision: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n",
-                who, name.c_str(), times.size(), kTimeKind, at(0.5), at(0.9), at(0.99), at(0.999),
+    std::printf("%s %-14s decisions %zu  CPU ms per decision: p50 %.3f  p90 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n",
+                who, name.c_str(), times.size(), at(0.5), at(0.9), at(0.99), at(0.999),
                 times.back() / 1000.0);
 }
 
