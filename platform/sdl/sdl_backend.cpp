@@ -37,23 +37,37 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
     const std::int64_t secondsToday = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     timeOfDayOrigin_ = secondsToday * kPitHz + nanosToCycles(wall.tv_nsec);
 
+    SDL_GetDisplayBounds(0, &screen_);
     // The window's size also when starting full screen: Alt+Enter goes to it.
     if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         windowedScale_ = windowScale(usable.w, usable.h);
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedScale_ * Framebuffer::kWidth,
-                   windowedScale_ * Framebuffer::kHeight};
-    if (fullScreen_) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // Made as large as the screen: without a window manager to carry out
-        // the full-screen request, the window still covers the screen that
-        // the picture is fitted to.
-        SDL_GetDisplayBounds(0, &place);
-    }
-    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
+    // Hidden until it has its place, so the first thing shown is right. Made
+    // as large as the screen for full screen.
+    const SDL_Rect place = fullScreen_ ? screen_
+                                       : SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                  windowedScale_ * Framebuffer::kWidth,
+                                                  windowedScale_ * Framebuffer::kHeight};
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    x11_.emplace(window_);
+    managed_ = x11_->windowManagerRuns();
+    // Without a window manager nobody carries out a full-screen request, and
+    // SDL would wait a tenth of a second for one before the first picture:
+    // there the window that covers the screen is the full screen.
+    if (fullScreen_ && managed_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Screens whose pixels SDL cannot write itself (30 and 8 bits deep): its
+    // window surface then goes through a renderer, where one can draw there.
+    if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_UNKNOWN) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
+    SDL_ShowWindow(window_);
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const std::string why = SDL_GetError();
+        restoreDisplay();
+        throw std::runtime_error("cannot open a window that can be drawn in on this display: " + why);
     }
     // No pointer over the full-screen picture; a window keeps it.
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
@@ -86,15 +100,22 @@ PitCycles SdlBackend::nextFrame() {
 }
 
 void SdlBackend::present(const Framebuffer& screen) {
-    const PixelRect area = screen.changedArea();
-    shown_.copyArea(screen, area);
+    const auto areas = screen.changedAreas();
+    for (const PixelRect& area : areas) shown_.copyArea(screen, area);
     if (window_ == nullptr) return;
     if (!presented_) {
         presented_ = true;
         redrawAll();
-    } else if (!area.empty() && surface_ != nullptr) {
-        const SDL_Rect rect = drawArea(area);
-        if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    } else if (surface_ != nullptr) {
+        // Each changed area alone: two small changes far apart are two
+        // small updates, not the screen between them.
+        std::array<SDL_Rect, Framebuffer::kMaxChangedAreas> rects{};
+        int count = 0;
+        for (const PixelRect& area : areas) {
+            const SDL_Rect rect = drawArea(area);
+            if (rect.w > 0 && rect.h > 0) rects[static_cast<std::size_t>(count++)] = rect;
+        }
+        if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
     }
     // The picture first: opening the sound device can take a while.
     audio_.open();
@@ -116,6 +137,8 @@ void SdlBackend::redrawAll() {
     }
     SDL_FillRect(surface_, nullptr, mapped_[0]);
     drawArea({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    drawn_ = {surface_->w, surface_->h};
+    if (x11_) drawnFrom_ = x11_->nextRequest();
     SDL_UpdateWindowSurface(window_);
 }
 
@@ -178,13 +201,19 @@ void SdlBackend::handle(const SDL_Event& event) {
                     throw ProgramExit{0};
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     // A new size: a new surface, the picture centred again.
-                    if (presented_) redrawAll();
+                    // The size it was drawn at already needs nothing.
+                    if (presented_ && (event.window.data1 != drawn_.x || event.window.data2 != drawn_.y)) {
+                        redrawAll();
+                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     keys_.focusGained();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                    if (presented_ && surface_ != nullptr) SDL_UpdateWindowSurface(window_);
+                    // On X each exposed part comes as an event of its own.
+                    if (presented_ && surface_ != nullptr && !(x11_ && x11_->active())) {
+                        SDL_UpdateWindowSurface(window_);
+                    }
                     break;
                 default:
                     break;
@@ -203,6 +232,15 @@ void SdlBackend::handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             keys_.text(event.text.text);
             break;
+        case SDL_SYSWMEVENT:
+            if (!x11_) break;
+            if (const auto size = x11_->resized(event)) {
+                screenResized(*size);
+            } else if (const auto part = x11_->exposed(event, drawnFrom_); part && presented_ && surface_ != nullptr) {
+                // Uncovered again: the surface still holds the picture there.
+                SDL_UpdateWindowSurfaceRects(window_, &*part, 1);
+            }
+            break;
         default:
             break;
     }
@@ -211,22 +249,48 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::toggleFullScreen() {
     if (window_ == nullptr) return;
     const bool wanted = !fullScreen_;
-    // As at the start: covering the screen first makes full screen work also
-    // where no window manager carries out the request.
-    if (SDL_Rect screen{}; wanted && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
-        SDL_SetWindowPosition(window_, screen.x, screen.y);
-        SDL_SetWindowSize(window_, screen.w, screen.h);
+    if (managed_) {
+        // Covering the screen first also makes full screen work with a
+        // window manager that carries out no full-screen request.
+        if (wanted) coverScreen();
+        if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    } else if (wanted) {
+        coverScreen();
     }
-    if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullScreen_ = wanted;
-    if (!fullScreen_) {
-        SDL_SetWindowSize(window_, windowedScale_ * Framebuffer::kWidth, windowedScale_ * Framebuffer::kHeight);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    if (!fullScreen_) placeWindowed();
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     // The size may stay the same (a window as large as the screen), so no
     // size event need come: draw it all now.
     if (presented_) redrawAll();
+}
+
+void SdlBackend::coverScreen() {
+    SDL_SetWindowPosition(window_, screen_.x, screen_.y);
+    SDL_SetWindowSize(window_, screen_.w, screen_.h);
+}
+
+void SdlBackend::placeWindowed() {
+    const int w = windowedScale_ * Framebuffer::kWidth;
+    const int h = windowedScale_ * Framebuffer::kHeight;
+    SDL_SetWindowSize(window_, w, h);
+    if (managed_) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        // SDL's own idea of the screen does not follow xrandr.
+        SDL_SetWindowPosition(window_, screen_.x + std::max(0, (screen_.w - w) / 2),
+                              screen_.y + std::max(0, (screen_.h - h) / 2));
+    }
+}
+
+void SdlBackend::screenResized(SDL_Point size) {
+    if (size.x == screen_.w && size.y == screen_.h) return;
+    screen_ = {0, 0, size.x, size.y};
+    // A window manager refits full screen itself; without one the window
+    // is made to cover the new screen, and the window's scale fits it.
+    if (managed_ || window_ == nullptr) return;
+    windowedScale_ = windowScale(size.x, size.y);
+    if (fullScreen_) coverScreen();
 }
 
 void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
@@ -257,6 +321,7 @@ void SdlBackend::silence() { audio_.silence(); }
 
 void SdlBackend::restoreDisplay() {
     if (window_ == nullptr) return;
+    x11_.reset();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/key_input.h"
+#include "platform/sdl/x11_screen.h"
 
 namespace vexa {
 
@@ -52,6 +54,12 @@ private:
     void handle(const SDL_Event& event);
     // Alt+Enter: between desktop full screen and the window, the game untouched.
     void toggleFullScreen();
+    // Without a window manager: full screen is a window that covers the screen.
+    void coverScreen();
+    // The window at its whole-number scale, centred.
+    void placeWindowed();
+    // The screen took a new size (xrandr): full screen follows it.
+    void screenResized(SDL_Point size);
     // Takes a new window surface (first picture, new size) and draws it all.
     void redrawAll();
     // Draws `area` of the shown picture into the surface; gives the window
@@ -65,7 +73,16 @@ private:
     std::vector<int> sourceColumn_;  // per window column of the picture
     Framebuffer shown_;
     bool presented_ = false;
+    // The surface size the whole picture was last drawn at, and the first
+    // X request of that drawing.
+    SDL_Point drawn_{0, 0};
+    unsigned long drawnFrom_ = 0;
     bool fullScreen_ = true;
+    // A window manager carries out full screen; without one the program
+    // places the window itself.
+    bool managed_ = true;
+    std::optional<X11Screen> x11_;
+    SDL_Rect screen_{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
     // The whole-number scale of the window when not full screen.
     int windowedScale_ = 2;
 

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -204,26 +205,64 @@ std::optional<int> runCommand(const std::vector<std::string>& argv,
 }
 
 std::unique_ptr<XServer> XServer::start(int width, int height, std::string* error, bool blackRoot) {
+    ScreenOptions options;
+    options.blackRoot = blackRoot;
+    return start(width, height, error, options);
+}
+
+namespace {
+
+// Starts an X server that tells its display number on stdout (-displayfd).
+std::unique_ptr<Process> startServer(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                     std::string* number, std::string* error) {
+    auto server = std::make_unique<Process>(argv, environment);
+    const auto line = server->readLine(kStartBound);
+    if (!line || line->empty()) {
+        if (error) *error = argv.front() + " did not start: " + server->errorOutput();
+        return nullptr;
+    }
+    *number = *line;
+    return server;
+}
+
+}  // namespace
+
+std::unique_ptr<XServer> XServer::start(int width, int height, std::string* error, const ScreenOptions& options) {
     std::unique_ptr<XServer> server(new XServer);
     server->width_ = width;
     server->height_ = height;
-    // -displayfd: Xvfb picks a free display number itself and tells it on stdout.
-    std::vector<std::string> argv = {"Xvfb",   "-displayfd", "1",  "-screen",   "0",
-                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-noreset", "-r",        "-nolisten", "tcp"};
-    if (blackRoot) argv.push_back("-br");
-    server->server_ = std::make_unique<Process>(argv);
-    const auto number = server->server_->readLine(kStartBound);
-    if (!number || number->empty()) {
-        if (error) *error = "Xvfb did not start: " + server->server_->errorOutput();
-        return nullptr;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::string number;
+    if (options.resizable) {
+        // The host only shows the nested screen; it is as large as that may grow.
+        const std::vector<std::string> host = {"Xvfb", "-displayfd", "1", "-screen", "0", size + "x24",
+                                               "-noreset", "-nolisten", "tcp"};
+        server->host_ = startServer(host, {}, &number, error);
+        if (!server->host_) return nullptr;
+        std::vector<std::string> argv = {"Xephyr", "-displayfd", "1", "-screen", size, "-resizeable",
+                                         "-noreset", "-nolisten", "tcp"};
+        if (options.blackRoot) argv.push_back("-br");
+        server->server_ = startServer(argv, {"DISPLAY=:" + number}, &number, error);
+    } else {
+        // -displayfd: Xvfb picks a free display number itself and tells it on stdout.
+        std::vector<std::string> argv = {"Xvfb",   "-displayfd", "1",  "-screen",   "0",
+                                         size + "x" + std::to_string(options.depth),
+                                         "-noreset", "-r",        "-nolisten", "tcp"};
+        if (options.blackRoot) argv.push_back("-br");
+        server->server_ = startServer(argv, {}, &number, error);
     }
-    server->display_ = ":" + *number;
+    if (!server->server_) return nullptr;
+    server->display_ = ":" + number;
     XSetErrorHandler(ignoreXErrors);
     server->connection_ = XOpenDisplay(server->display_.c_str());
     if (server->connection_ == nullptr) {
-        if (error) *error = "cannot connect to Xvfb on " + server->display_;
+        if (error) *error = "cannot connect to the X server on " + server->display_;
         return nullptr;
+    }
+    if (options.resizable) {
+        // No key repeat, as Xvfb's -r gives.
+        XAutoRepeatOff(asDisplay(server->connection_));
+        XFlush(asDisplay(server->connection_));
     }
     return server;
 }
@@ -264,9 +303,10 @@ XServer::~XServer() {
         if (!windowManager_->wait(kStepBound)) windowManager_->signal(SIGKILL);
     }
     if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
-    if (server_) {
-        server_->signal(SIGTERM);
-        if (!server_->wait(kStepBound)) server_->signal(SIGKILL);
+    for (auto* process : {&server_, &host_}) {
+        if (!*process) continue;
+        (*process)->signal(SIGTERM);
+        if (!(*process)->wait(kStepBound)) (*process)->signal(SIGKILL);
     }
 }
 
@@ -363,7 +403,47 @@ void XServer::closeWindow(unsigned long window) {
     XFlush(display);
 }
 
-RgbImage XServer::screenshot() { return screenshot(0, 0, width_, height_); }
+bool XServer::watchDrawing() {
+    Display* display = asDisplay(connection_);
+    int error = 0;
+    if (!XDamageQueryExtension(display, &damageEvent_, &error)) return false;
+    // On the root window it reports what is drawn in every window on it.
+    XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+    XSync(display, False);
+    drawnAreas();  // the root as it stands counts as drawn once
+    return true;
+}
+
+std::vector<std::vector<int>> XServer::drawnAreas() {
+    std::vector<std::vector<int>> areas;
+    if (damageEvent_ < 0) return areas;
+    Display* display = asDisplay(connection_);
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != damageEvent_ + XDamageNotify) continue;
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        areas.push_back({notify.area.x, notify.area.y, notify.area.width, notify.area.height});
+    }
+    return areas;
+}
+
+RgbImage XServer::screenshot() {
+    // The screen's size now: xrandr may have changed it.
+    Display* display = asDisplay(connection_);
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth) == 0) {
+        return screenshot(0, 0, width_, height_);
+    }
+    return screenshot(0, 0, static_cast<int>(width), static_cast<int>(height));
+}
 
 RgbImage XServer::screenshot(int x, int y, int width, int height) {
     Display* display = asDisplay(connection_);
@@ -375,28 +455,57 @@ RgbImage XServer::screenshot(int x, int y, int width, int height) {
     result.width = width;
     result.height = height;
     result.pixels.resize(static_cast<std::size_t>(width) * height);
-    // A 24-bit TrueColor screen: 8 bits per channel at the masks' places.
-    const auto shift = [](unsigned long mask) {
-        int s = 0;
+    // TrueColor: each channel at its mask's place, as wide as the mask.
+    struct Channel {
+        int shift = 0;
+        int bits = 0;
+    };
+    const auto channelOf = [](unsigned long mask) {
+        Channel c;
         while (mask != 0 && (mask & 1) == 0) {
             mask >>= 1;
-            ++s;
+            ++c.shift;
         }
-        return s;
+        while ((mask & 1) != 0) {
+            mask >>= 1;
+            ++c.bits;
+        }
+        return c;
     };
-    const int r = shift(image->red_mask);
-    const int g = shift(image->green_mask);
-    const int b = shift(image->blue_mask);
+    const Channel channels[3] = {channelOf(image->red_mask), channelOf(image->green_mask), channelOf(image->blue_mask)};
+    for (int i = 0; i < 3; ++i) result.channelBits[i] = channels[i].bits;
+    const auto widened = [](unsigned long value, int bits) {
+        const unsigned long top = (1ul << bits) - 1;
+        return bits == 0 ? 0u : static_cast<std::uint32_t>((value * 255 + top / 2) / top);
+    };
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long p = XGetPixel(image, column, row);
-            result.pixels[static_cast<std::size_t>(row) * width + column] =
-                static_cast<std::uint32_t>(((p >> r) & 0xFF) << 16 | ((p >> g) & 0xFF) << 8 |
-                                           ((p >> b) & 0xFF));
+            std::uint32_t rgb = 0;
+            for (const Channel& c : channels) {
+                rgb = rgb << 8 | widened((p >> c.shift) & ((1ul << c.bits) - 1), c.bits);
+            }
+            result.pixels[static_cast<std::size_t>(row) * width + column] = rgb;
         }
     }
     XDestroyImage(image);
     return result;
+}
+
+std::uint32_t RgbImage::onScreen(std::uint32_t rgb) const {
+    std::uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t value = (rgb >> (16 - 8 * i)) & 0xFF;
+        const int bits = channelBits[i];
+        std::uint32_t shown = value;
+        if (bits > 0 && bits < 8) {
+            const std::uint32_t cut = value >> (8 - bits);
+            const std::uint32_t top = (1u << bits) - 1;
+            shown = (cut * 255 + top / 2) / top;
+        }
+        out = out << 8 | shown;
+    }
+    return out;
 }
 
 ColourPicture readPicture(const RgbImage& image, int x, int y, int scale) {
@@ -418,7 +527,8 @@ ColourPicture readPicture(const RgbImage& image, int x, int y, int scale) {
                     return picture;
                 }
             }
-            const auto found = std::find(kPaletteRgb.begin(), kPaletteRgb.end(), rgb);
+            const auto found = std::find_if(kPaletteRgb.begin(), kPaletteRgb.end(),
+                                            [&](std::uint32_t colour) { return image.onScreen(colour) == rgb; });
             if (found == kPaletteRgb.end()) {
                 std::ostringstream why;
                 why << "picture pixel (" << px << ", " << py << ") has colour " << std::hex << rgb

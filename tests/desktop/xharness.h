@@ -71,13 +71,30 @@ std::optional<int> runCommand(const std::vector<std::string>& argv,
                               const std::vector<std::string>& environment = {},
                               milliseconds timeout = kStepBound);
 
-// 0xRRGGBB pixels, row-major.
+// 0xRRGGBB pixels, row-major, each channel widened to 8 bits from the
+// bits the screen has for it.
 struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    int channelBits[3] = {8, 8, 8};  // red, green, blue
 
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // How `rgb` looks on this screen: each channel cut to the screen's bits
+    // (as a program that maps colours to the screen cuts them) and widened
+    // again as this image is.
+    std::uint32_t onScreen(std::uint32_t rgb) const;
+};
+
+// The screen an X server gives.
+struct ScreenOptions {
+    // Bits per pixel of the screen (30, 24, 16, 15, 8).
+    int depth = 24;
+    // Only the program's own drawing counts as drawn.
+    bool blackRoot = false;
+    // xrandr can change the screen's size: an Xephyr nested in an Xvfb of its
+    // own, since Xvfb keeps the size it starts with.
+    bool resizable = false;
 };
 
 // An Xvfb of its own, on a free display number, with no server reset
@@ -87,6 +104,7 @@ public:
     // None (and `error` set) when Xvfb cannot be started.
     static std::unique_ptr<XServer> start(int width, int height, std::string* error,
                                           bool blackRoot = false);
+    static std::unique_ptr<XServer> start(int width, int height, std::string* error, const ScreenOptions& options);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -116,6 +134,12 @@ public:
     bool sendKeys(const std::vector<std::string>& keys);
     // Asks the window to close, as a window manager's close button does.
     void closeWindow(unsigned long window);
+    // From now on records every area drawn on the screen (the X Damage
+    // extension); false when the server cannot.
+    bool watchDrawing();
+    // The areas drawn since watchDrawing() or the last call, in order:
+    // x, y, width, height.
+    std::vector<std::vector<int>> drawnAreas();
     // The whole screen, or a part of it.
     RgbImage screenshot();
     RgbImage screenshot(int x, int y, int width, int height);
@@ -123,10 +147,12 @@ public:
 private:
     XServer() = default;
 
+    std::unique_ptr<Process> host_;  // the Xvfb that a nested server shows in
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> windowManager_;
     std::string display_;
     void* connection_ = nullptr;  // Display*, kept out of this header
+    int damageEvent_ = -1;
     int width_ = 0;
     int height_ = 0;
 };

@@ -14,6 +14,8 @@
 //                           print the keys queued by then
 //   vexa_sdl_probe blink    a prompt blinking every 0.5 s, until a key
 //   vexa_sdl_probe changes  two digits changing at every display refresh, until a key
+//   vexa_sdl_probe corners  the top left and bottom right cells changing at
+//                           every display refresh, until a key
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +105,18 @@ void probe(vexa::Console& console) {
             console.printText("-> Druk een toets...", false);
             bright = !bright;
             console.waitSeconds(0.5);
+        }
+    } else if (gMode == "corners") {
+        // Two small changes as far apart as the screen allows.
+        int count = 0;
+        while (console.pollKey().empty()) {
+            console.setColour(10 + count % 6);
+            console.locate(1, 1);
+            console.printText(std::string(1, static_cast<char>('a' + count % 26)), false);
+            console.locate(30, 80);
+            console.printText(std::string(1, static_cast<char>('A' + count % 26)), false);
+            ++count;
+            console.waitFrame();
         }
     } else if (gMode == "changes") {
         // Like rolling dice: a small area new at every refresh.

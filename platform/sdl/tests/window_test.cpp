@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,44 @@ std::string allOutput(xtest::Process& process) {
     std::string text;
     while (const auto line = process.readLine(kStepBound)) text += *line + "\n";
     return text;
+}
+
+// Why the screen does not show `expected` fitted into `window` as it is
+// now, exactly, with black bars around it; empty when it does.
+std::string pictureMismatch(xtest::XServer& server, unsigned long window, const Framebuffer& expected) {
+    const auto geometry = server.windowGeometry(window);
+    if (!geometry) return "the window is gone";
+    const int x = (*geometry)[0];
+    const int y = (*geometry)[1];
+    const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3]);
+    const xtest::RgbImage shot = server.screenshot();
+    const xtest::ColourPicture picture = xtest::readPicture(shot, x + fit.x, y + fit.y, fit.scale);
+    if (!picture.ok()) return picture.error;
+    for (int py = 0; py < Framebuffer::kHeight; ++py) {
+        for (int px = 0; px < Framebuffer::kWidth; ++px) {
+            if (picture.at(px, py) != expected.pixel(px, py)) {
+                return "picture pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") differs";
+            }
+        }
+    }
+    // The bars: the window's corners lie outside the picture.
+    if (fit.x > 0 || fit.y > 0) {
+        const int right = x + (*geometry)[2] - 1;
+        const int bottom = y + (*geometry)[3] - 1;
+        for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{right, y}, std::pair{x, bottom}, std::pair{right, bottom}}) {
+            if (shot.at(cx, cy) != 0) {
+                return "the bar at (" + std::to_string(cx) + ", " + std::to_string(cy) + ") is not black";
+            }
+        }
+    }
+    return {};
+}
+
+// The probe's own picture, as the headless screen model draws it.
+Framebuffer probePicture() {
+    Framebuffer expected;
+    probe::drawPicture(expected);
+    return expected;
 }
 
 class WindowTest : public ::testing::Test {
@@ -189,6 +228,29 @@ TEST_F(WindowTest, FullScreenPictureHasTheExactPaletteColoursAtEveryPixel) {
     EXPECT_EQ(picture.at(639, 479), 0);
     for (int colour = 1; colour < 16; ++colour) {
         EXPECT_EQ(picture.at(static_cast<int>(12 + colour * 38.5 + 15), 95), colour) << colour;
+    }
+}
+
+TEST_F(WindowTest, TheStartDrawsTheWindowOnceAndChangesFarApartAreDrawnAlone) {
+    ASSERT_TRUE(server_->watchDrawing()) << "no Damage extension";
+    // The top left and bottom right cells change at every refresh.
+    ASSERT_NO_FATAL_FAILURE(startProbe("corners"));
+    std::vector<std::vector<int>> areas;
+    const auto small = [](const std::vector<int>& a) { return a[2] < kScreenW || a[3] < kScreenH; };
+    eventually([&] {
+        for (auto& area : server_->drawnAreas()) areas.push_back(std::move(area));
+        return std::count_if(areas.begin(), areas.end(), small) >= 40;
+    });
+    server_->closeWindow(window_);
+    EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
+    // The window's first showing (its map, exposure and size events) adds
+    // no drawing of its own to the first picture.
+    const auto whole = std::count_if(areas.begin(), areas.end(), [&](const auto& a) { return !small(a); });
+    EXPECT_EQ(whole, 1) << "the whole window drawn " << whole << " times at the start";
+    // Each corner alone: one cell, twice the size on this screen.
+    for (const auto& a : areas) {
+        if (!small(a)) continue;
+        EXPECT_TRUE(a[2] <= 16 && a[3] <= 32) << "drawn: " << a[2] << " x " << a[3] << " at (" << a[0] << ", " << a[1] << ")";
     }
 }
 
@@ -498,46 +560,15 @@ protected:
     // The probe's picture, with the key lines it has echoed on it, fitted
     // into the window as it is now, exactly, with black bars around it.
     bool showsProbePicture(std::string* why, const std::vector<std::string>& echoed = {}) {
-        Framebuffer expected;
-        probe::drawPicture(expected);
+        Framebuffer expected = probePicture();
         expected.setColour(15);
         for (std::size_t i = 0; i < echoed.size(); ++i) {
             expected.locate(16 + static_cast<int>(i), 3);
             expected.printText(echoed[i], false);
         }
         return eventually([&] {
-            const auto geometry = server_->windowGeometry(window_);
-            if (!geometry) return false;
-            const int x = (*geometry)[0];
-            const int y = (*geometry)[1];
-            const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3]);
-            const xtest::RgbImage shot = server_->screenshot();
-            const xtest::ColourPicture picture = xtest::readPicture(shot, x + fit.x, y + fit.y, fit.scale);
-            if (!picture.ok()) {
-                *why = picture.error;
-                return false;
-            }
-            for (int py = 0; py < Framebuffer::kHeight; ++py) {
-                for (int px = 0; px < Framebuffer::kWidth; ++px) {
-                    if (picture.at(px, py) != expected.pixel(px, py)) {
-                        *why = "picture pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") differs";
-                        return false;
-                    }
-                }
-            }
-            // The bars: the window's corners lie outside the picture.
-            if (fit.x > 0 || fit.y > 0) {
-                const int right = x + (*geometry)[2] - 1;
-                const int bottom = y + (*geometry)[3] - 1;
-                for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{right, y}, std::pair{x, bottom},
-                                             std::pair{right, bottom}}) {
-                    if (shot.at(cx, cy) != 0) {
-                        *why = "the bar at (" + std::to_string(cx) + ", " + std::to_string(cy) + ") is not black";
-                        return false;
-                    }
-                }
-            }
-            return true;
+            *why = pictureMismatch(*server_, window_, expected);
+            return why->empty();
         });
     }
 
@@ -646,6 +677,90 @@ TEST_F(WindowManagerTest, TheProgramStartsInAWindowWithItsWindowOption) {
     EXPECT_TRUE(hasGeometry({0, 0, kWideW, kWideH})) << "plain vexa: full screen";
     server_->closeWindow(window_);
     EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+}
+
+TEST(ScreenDepthTest, ThePictureIsExactAtEveryDepthThatCanBeDrawnAndOtherwiseOneLineAndStatusOne) {
+    // 30 bits (a 10-bit desktop) and 8 bits have no window surface of SDL's
+    // own; at 8 bits nothing of SDL can draw.
+    struct Case {
+        int depth;
+        bool drawn;
+    };
+    for (const Case c : {Case{30, true}, Case{24, true}, Case{16, true}, Case{15, true}, Case{8, false}}) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        std::string error;
+        xtest::ScreenOptions options;
+        options.depth = c.depth;
+        auto server = xtest::XServer::start(kScreenW, kScreenH, &error, options);
+        ASSERT_TRUE(server) << error;
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        if (c.depth == 30) {
+            // Drawn through OpenGL there: Mesa's driver, unloaded again at
+            // the end, leaves allocations that no longer name their library,
+            // so no suppression can match them. Every other run checks leaks.
+            for (std::string& entry : env) {
+                if (entry.rfind("LSAN_OPTIONS=", 0) == 0) entry += ":detect_leaks=0";
+            }
+        }
+        env.push_back(server->displayVariable());
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        xtest::Process probe({VEXA_SDL_PROBE, "show"}, env, {"WAYLAND_DISPLAY"});
+        if (!c.drawn) {
+            EXPECT_EQ(probe.wait(kStartBound), 1);
+            const std::string errors = probe.errorOutput();
+            EXPECT_EQ(errors.rfind("vexa: cannot open a window", 0), 0u) << errors;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+            EXPECT_TRUE(probe.lines().empty());
+            continue;
+        }
+        const unsigned long window = server->findWindow("VEXA", probe);
+        ASSERT_NE(window, 0u) << "no window; stderr: " << probe.errorOutput();
+        ASSERT_TRUE(probe.waitForLine("ready", kStartBound)) << probe.errorOutput();
+        std::string why;
+        EXPECT_TRUE(eventually([&] {
+            why = pictureMismatch(*server, window, probePicture());
+            return why.empty();
+        })) << why;
+        server->closeWindow(window);
+        EXPECT_EQ(probe.wait(kStepBound), 0) << probe.errorOutput();
+    }
+}
+
+TEST(ScreenSizeTest, FullScreenFollowsTheScreenSizeWithAndWithoutAWindowManager) {
+    constexpr int kLargeW = 1920;
+    constexpr int kLargeH = 1440;
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+        std::string error;
+        xtest::ScreenOptions options;
+        options.resizable = true;
+        auto server = xtest::XServer::start(kLargeW, kLargeH, &error, options);
+        ASSERT_TRUE(server) << error;
+        if (windowManager) {
+            ASSERT_TRUE(server->startWindowManager(&error)) << error;
+        }
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.push_back(server->displayVariable());
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        xtest::Process probe({VEXA_SDL_PROBE, "show"}, env, {"WAYLAND_DISPLAY"});
+        const unsigned long window = server->findWindow("VEXA", probe);
+        ASSERT_NE(window, 0u) << "no window; stderr: " << probe.errorOutput();
+        ASSERT_TRUE(probe.waitForLine("ready", kStartBound)) << probe.errorOutput();
+        // Smaller (two thirds of the picture were off the screen), then large again.
+        for (const auto& [w, h] : {std::pair{kLargeW, kLargeH}, std::pair{1280, 960}, std::pair{kLargeW, kLargeH}}) {
+            const std::string size = std::to_string(w) + "x" + std::to_string(h);
+            ASSERT_EQ(xtest::runCommand({"xrandr", "-s", size}, {server->displayVariable()}), 0) << size;
+            EXPECT_TRUE(eventually([&] { return server->windowGeometry(window) == std::vector<int>{0, 0, w, h}; }))
+                << size << ": the window does not cover the screen";
+            std::string why;
+            EXPECT_TRUE(eventually([&] {
+                why = pictureMismatch(*server, window, probePicture());
+                return why.empty();
+            })) << size << ": " << why;
+        }
+        server->closeWindow(window);
+        EXPECT_EQ(probe.wait(kStepBound), 0) << probe.errorOutput();
+    }
 }
 
 // The real program's options, with no display at all: none of them needs one.

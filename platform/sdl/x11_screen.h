@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What SDL does not say about a window on an X screen: whether a window
+// manager runs there, the screen's new size when it changes (xrandr), and
+// which exposed parts of the window a later drawing already covered.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <optional>
+
+namespace vexa {
+
+class X11Screen {
+public:
+    // Knows nothing (no window manager, no size changes) when the window is
+    // not on an X display.
+    explicit X11Screen(SDL_Window* window);
+
+    // A window manager that carries out full-screen requests runs.
+    bool windowManagerRuns() const;
+    // The screen's new size, when `event` says the screen changed size.
+    // Changes are watched once this object exists.
+    std::optional<SDL_Point> resized(const SDL_Event& event) const;
+
+    // Marks the window's requests from now on: call just before drawing.
+    unsigned long nextRequest() const;
+    // The part of the window that `event` says was exposed, unless the X
+    // server exposed it before it drew what came from `drawnFrom` on (a
+    // mark from nextRequest()): that drawing covered it already.
+    std::optional<SDL_Rect> exposed(const SDL_Event& event, unsigned long drawnFrom) const;
+    // Whether the window's exposures come as exposed() reads them.
+    bool active() const { return display_ != nullptr; }
+
+private:
+    const void* x11Event(const SDL_Event& event) const;
+
+    void* display_ = nullptr;  // Display*, kept out of this header
+    unsigned long root_ = 0;
+    unsigned long window_ = 0;
+};
+
+}  // namespace vexa
