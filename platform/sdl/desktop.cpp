@@ -20,6 +20,7 @@
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/x11_screen.h"
 
 namespace vexa {
 
@@ -103,6 +104,7 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
     if (!environmentSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Stay on screen when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    keepGoingWhenAWindowIsGone();
     int started = 0;
     {
         // An X server or forward that takes the connection and never answers
@@ -150,7 +152,9 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
         status = 1;
     }
     wakeOnSignal(false);
-    SDL_Quit();
+    // A sound device still opening is left to the end of the process, and
+    // SDL with it.
+    if (!AudioDevice::openingAbandoned()) SDL_Quit();
     return status;
 }
 

@@ -36,6 +36,12 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
     localtime_r(&wall.tv_sec, &local);
     const std::int64_t secondsToday = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     timeOfDayOrigin_ = secondsToday * kPitHz + nanosToCycles(wall.tv_nsec);
+    // Nothing here listens for sound devices coming and going; unheard, they
+    // would also wake the event wait.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
+    // Opening the sound device can take a while: it opens meanwhile.
+    audio_.start();
 
     SDL_GetDisplayBounds(0, &screen_);
     // The window's size also when starting full screen: Alt+Enter goes to it.
@@ -117,8 +123,6 @@ void SdlBackend::present(const Framebuffer& screen) {
         }
         if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
     }
-    // The picture first: opening the sound device can take a while.
-    audio_.open();
 }
 
 void SdlBackend::redrawAll() {
@@ -294,8 +298,6 @@ void SdlBackend::screenResized(SDL_Point size) {
 }
 
 void SdlBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
-    // A tune waiting for the device, and no picture that would open it.
-    if (audio_.waiting()) audio_.open();
     for (;;) {
         if (const int number = pendingSignal(); number != 0) throw ProgramExit{128 + number};
         SDL_Event event;

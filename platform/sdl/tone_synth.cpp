@@ -103,6 +103,9 @@ std::size_t ToneSynth::add(std::span<const TonePart> parts) {
         if (tone.length <= 0) continue;
         std::int64_t begin = sampleAt(tone.start);
         if (idle() && begin < position_) {
+            // Long past (a device that took its time to open): what should
+            // have sounded by now is left out, so nothing sounds late.
+            if (position_ - begin > lateLimit_) continue;
             // Due already while nothing sounds (a slow start, a fast device):
             // shift the tune to now instead of cutting its first part short.
             alignSample_ += position_ - begin;

@@ -51,8 +51,13 @@ public:
 
     // Queues parts behind the queued ones (gap-free, in time order). When
     // nothing sounds and the first part is already due, the tune is moved to
-    // start now, so late parts keep their full lengths. Gives how many fit.
+    // start now, so late parts keep their full lengths; but a tune later
+    // than the late limit loses the parts whose time has passed, and the
+    // rest keep their times. Gives how many fit.
     std::size_t add(std::span<const TonePart> parts);
+    // How many samples late a tune may still start whole (no limit unless
+    // set).
+    void setLateLimit(std::int64_t samples) { lateLimit_ = samples; }
     // Drops every queued part; a sounding tone fades out over the ramp.
     void cut();
     // Nothing queued and nothing sounding.
@@ -85,6 +90,7 @@ private:
     PitCycles alignCycles_ = 0;
     std::int64_t alignSample_ = 0;
     std::int64_t position_ = 0;
+    std::int64_t lateLimit_ = INT64_MAX;
 
     std::array<Part, kCapacity> parts_{};
     std::size_t head_ = 0;

@@ -32,7 +32,24 @@ Window supportingWindow(Display* display, Window owner, Atom check) {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+XErrorHandler gOtherErrors = nullptr;
+
+// A request about a window that is gone by the time the server reads it
+// (SDL's wake-up message to its event wait, sent on a connection of its own
+// as the window closes) is no reason to end the game with status 1, as
+// Xlib's own handler would.
+int windowGoneIsNoError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || gOtherErrors == nullptr) return 0;
+    return gOtherErrors(display, error);
+}
+
 }  // namespace
+
+void keepGoingWhenAWindowIsGone() {
+    if (XErrorHandler previous = XSetErrorHandler(windowGoneIsNoError); previous != windowGoneIsNoError) {
+        gOtherErrors = previous;
+    }
+}
 
 X11Screen::X11Screen(SDL_Window* window) {
     SDL_SysWMinfo info;

@@ -10,6 +10,11 @@
 
 namespace vexa {
 
+// Makes an X error about a window that is already gone no reason to end the
+// program. Call before SDL starts its video, so that SDL, which puts back
+// the handler it found when it shuts down, puts back this one.
+void keepGoingWhenAWindowIsGone();
+
 class X11Screen {
 public:
     // Knows nothing (no window manager, no size changes) when the window is

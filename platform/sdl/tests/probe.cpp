@@ -9,6 +9,10 @@
 //   vexa_sdl_probe tune     picture, the tune ("tune MS": how long it held), then keys
 //   vexa_sdl_probe tunefirst  the same with the tune before the picture is shown
 //                           ("ready" after the tune)
+//   vexa_sdl_probe timed    the long tune before the picture is shown, then
+//                           ("ready") 2.5 s of silence and the later tune,
+//                           then keys; before each tune "tune at NS", the
+//                           monotonic clock in nanoseconds
 //   vexa_sdl_probe wait     picture, then wait for one key and end
 //   vexa_sdl_probe anykey   picture, then wait for any key ("any key") and
 //                           print the keys queued by then
@@ -74,9 +78,26 @@ void playTune(vexa::Console& console) {
     say(("tune " + std::to_string(ms)).c_str());
 }
 
+// Plays `music` and says when, on the clock the backend's time runs on.
+void playAt(vexa::Console& console, const char* music) {
+    const auto at = std::chrono::steady_clock::now().time_since_epoch();
+    say(("tune at " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count())).c_str());
+    console.playMusic(music);
+}
+
 void probe(vexa::Console& console) {
     console.setGraphicsMode();
     vexa::probe::drawPicture(console);
+    if (gMode == "timed") {
+        // As the game's first page: the tune is the first wait.
+        playAt(console, vexa::probe::kLongTune);
+        console.waitFrame();
+        say("ready");
+        // Long enough for the sound device to fall asleep.
+        console.waitSeconds(2.5);
+        playAt(console, vexa::probe::kLaterTune);
+        echoKeys(console);
+    }
     if (gMode == "tunefirst") {
         // As the game's first page: the tune is the first wait.
         playTune(console);

@@ -8,6 +8,12 @@ namespace vexa::probe {
 // Notes of length 16 in octave 2 (262, 330, 392 Hz), a pause of length
 // 16, then the C an octave up (523 Hz).
 inline constexpr const char* kTune = "o2l16cegp16>c";
+// Eight eighth notes of different pitches, 262 Hz up to 523 Hz: 2 s long.
+inline constexpr const char* kLongTune = "o2l8cdefgab>c";
+inline constexpr int kLongTunePitches[] = {262, 294, 330, 349, 392, 440, 494, 523};
+// Three sixteenth notes above those: 1047, 1319 and 1568 Hz.
+inline constexpr const char* kLaterTune = "o4l16ceg";
+inline constexpr int kLaterTunePitches[] = {1047, 1319, 1568};
 
 // Draws on a Console or straight on a Framebuffer (both have these calls),
 // so the test renders exactly what the probe should show.

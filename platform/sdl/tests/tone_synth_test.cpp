@@ -304,6 +304,55 @@ TEST(ToneSynthTest, ATuneThatIsAlreadyDueStartsNowWithItsFullLengths) {
     EXPECT_EQ(out[3 * tone], 0.0f);
 }
 
+// The runs of sound in `out`: first and one past the last sample.
+std::vector<std::pair<std::int64_t, std::int64_t>> soundingRuns(const std::vector<float>& out) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == 0.0f) continue;
+        const auto begin = static_cast<std::int64_t>(i);
+        while (i < out.size() && out[i] != 0.0f) ++i;
+        runs.emplace_back(begin, static_cast<std::int64_t>(i));
+    }
+    return runs;
+}
+
+TEST(ToneSynthTest, ATuneLaterThanTheLateLimitLosesThePartsWhoseTimeHasPassed) {
+    // 100 ms of silence go by before the tune is added; a late limit of 10 ms.
+    const PitCycles ms = kPitHz / 1000;
+    const std::int64_t samplesPerMs = kRate / 1000;
+    struct Case {
+        const char* what;
+        std::vector<TonePart> parts;
+        std::vector<std::pair<std::int64_t, std::int64_t>> runs;  // in ms from now
+    };
+    const Case cases[] = {
+        {"5 ms late: whole, 5 ms late", {{95 * ms, 40 * ms, 440}, {135 * ms, 40 * ms, 0}, {175 * ms, 40 * ms, 523}},
+         {{0, 40}, {80, 120}}},
+        {"100 ms late: the parts due by now left out, the rest on time",
+         {{0, 40 * ms, 440}, {40 * ms, 40 * ms, 0}, {80 * ms, 40 * ms, 330}, {120 * ms, 40 * ms, 523}},
+         {{20, 60}}},
+        {"a part of the late tune within the limit: from there on whole",
+         {{0, 40 * ms, 440}, {40 * ms, 55 * ms, 0}, {95 * ms, 40 * ms, 330}, {135 * ms, 40 * ms, 0},
+          {175 * ms, 40 * ms, 523}},
+         {{0, 40}, {80, 120}}},
+        {"all of it past", {{0, 40 * ms, 440}, {40 * ms, 40 * ms, 523}}, {}},
+    };
+    for (const Case& c : cases) {
+        ToneSynth synth(kRate);
+        synth.setLateLimit(10 * samplesPerMs);
+        synth.align(0, 0);
+        renderAll(synth, static_cast<std::size_t>(100 * samplesPerMs));
+        synth.add(c.parts);
+        const auto runs = soundingRuns(renderAll(synth, static_cast<std::size_t>(200 * samplesPerMs)));
+        // Each run as long as its part, give or take the rounding of its ends.
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i].first, c.runs[i].first * samplesPerMs, 1) << c.what << ", run " << i;
+            EXPECT_NEAR(runs[i].second, c.runs[i].second * samplesPerMs, 1) << c.what << ", run " << i;
+        }
+    }
+}
+
 TEST(ToneSynthTest, SixteenBitOutputIsTheFloatOutputScaled) {
     ToneSynth a(kRate);
     ToneSynth b(kRate);
