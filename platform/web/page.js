@@ -62,6 +62,19 @@ Module.vexaPage = (function () {
     wakeUp();
   }
 
+  // The players line follows the picture wherever the layout puts it.
+  function placePlayers() {
+    if (players.hidden) return;
+    var box = canvas.getBoundingClientRect();
+    players.style.left = box.left + box.width / 2 + 'px';
+    players.style.top = box.top + (box.height * 29) / 30 + 'px';
+    players.style.fontSize = Math.max(9, Math.min(16, (box.height / 30) * 0.75)) + 'px';
+  }
+  window.addEventListener('resize', function () {
+    requestAnimationFrame(placePlayers);
+  });
+  if (window.ResizeObserver) new ResizeObserver(placePlayers).observe(canvas);
+
   function choiceForKey(key) {
     if (key === '1') return 0;
     if (key === '2') return 1;
@@ -219,6 +232,7 @@ Module.vexaPage = (function () {
       status.players = text;
       players.textContent = text;
       players.hidden = !text;
+      placePlayers();
       if (text) document.title = 'VEXA \u2014 ' + text;
     },
     playTones: function (parts, count) {

@@ -207,6 +207,15 @@ test('the start screen offers two players or the computer by key, click and addr
       title: document.title,
     }));
     assert.deepEqual(shown, { label: players, title: players ? `VEXA \u2014 ${players}` : 'VEXA' }, `${query} ${how}`);
+    if (players) {
+      // On the picture's two bottom rows, which the game leaves black, in text rows.
+      const rows = await page.evaluate(() => {
+        const picture = document.getElementById('screen').getBoundingClientRect();
+        const line = document.getElementById('players').getBoundingClientRect();
+        return [(line.top - picture.top) / picture.height * 30, (line.bottom - picture.top) / picture.height * 30];
+      });
+      assert.ok(rows[0] >= 28 && rows[1] <= 30, `the players line stands on rows ${rows.join(' to ')}`);
+    }
     await page.close();
   }
 
