@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/computer_player.h"
 #include "flow/program.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -156,6 +157,31 @@ TEST(Allocation, AWholeGameAllocatesNothingAfterStartUp) {
         } else {
             EXPECT_GT(backend.presses, 216);
         }
+    }
+}
+
+TEST(Allocation, AGameAgainstTheComputerAllocatesNothingAfterStartUp) {
+    // Its search works on copies of the state on the stack; its keys go into
+    // the queue's fixed slots. Both kinds of seat, and its strongest level.
+    for (const ComputerPlays plays : {ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
+        SCOPED_TRACE(plays == ComputerPlays::kBoth ? "both players" : "player 2");
+        FixedBackend backend(43200.0, 4, 0);
+        computer::ComputerPlayer player(backend, {plays, ComputerLevel::kStrong});
+        Console console(player);
+        GameState state{};
+        const ChoiceObserver choiceBegins = [&player](const GameState& visible) { player.choiceBegins(visible); };
+        gAllocations = 0;
+        gCounting = true;
+        int status = -1;
+        try {
+            runGame(console, state, {}, choiceBegins);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        gCounting = false;
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(gAllocations.load(), 0u);
+        EXPECT_EQ(state.movesLeft, 0) << "played to the totals";
     }
 }
 
