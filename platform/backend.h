@@ -27,7 +27,9 @@ public:
     // Time of day at now() == 0, in cycles since local midnight.
     virtual PitCycles timeOfDayOrigin() = 0;
 
-    // Shows the picture; the console calls it only when the picture changed.
+    // Shows the picture; the console calls it only when the picture changed,
+    // always with its own screen, which stays as presented while the backend
+    // waits: a backend may draw from it again then.
     virtual void present(const Framebuffer& screen) = 0;
     // The time of the next display refresh after now().
     virtual PitCycles nextFrame() = 0;

@@ -107,7 +107,7 @@ PitCycles SdlBackend::nextFrame() {
 
 void SdlBackend::present(const Framebuffer& screen) {
     const auto areas = screen.changedAreas();
-    for (const PixelRect& area : areas) shown_.copyArea(screen, area);
+    shown_ = &screen;
     if (window_ == nullptr) return;
     if (!presented_) {
         presented_ = true;
@@ -147,7 +147,7 @@ void SdlBackend::redrawAll() {
 }
 
 SDL_Rect SdlBackend::drawArea(PixelRect area) {
-    if (surface_ == nullptr || fit_.w <= 0 || fit_.h <= 0 || area.empty()) return {0, 0, 0, 0};
+    if (surface_ == nullptr || shown_ == nullptr || fit_.w <= 0 || fit_.h <= 0 || area.empty()) return {0, 0, 0, 0};
     constexpr int kW = Framebuffer::kWidth;
     constexpr int kH = Framebuffer::kHeight;
     // The window pixels whose nearest picture pixel lies in the area.
@@ -159,7 +159,7 @@ SDL_Rect SdlBackend::drawArea(PixelRect area) {
     const int y0 = first(area.y0, fit_.h, kH);
     const int y1 = first(area.y1, fit_.h, kH);
     const int bytes = surface_->format->BytesPerPixel;
-    const std::uint8_t* pixels = shown_.data();
+    const std::uint8_t* pixels = shown_->data();
     SDL_LockSurface(surface_);
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     std::uint8_t* previous = nullptr;

@@ -71,7 +71,10 @@ private:
     PictureFit fit_;
     std::array<std::uint32_t, 16> mapped_{};
     std::vector<int> sourceColumn_;  // per window column of the picture
-    Framebuffer shown_;
+    // The screen last presented: the console's own, which stays as it was
+    // presented while the backend waits, the only time a window event can
+    // ask to draw it again. No copy of its own: 300 KB less.
+    const Framebuffer* shown_ = nullptr;
     bool presented_ = false;
     // The surface size the whole picture was last drawn at, and the first
     // X request of that drawing.
