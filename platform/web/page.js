@@ -83,7 +83,8 @@ Module.vexaPage = (function () {
   function choiceForPoint(ev) {
     var box = canvas.getBoundingClientRect();
     var row = Math.floor(((ev.clientY - box.top) / box.height) * 30) + 1;
-    for (var i = 0; i < 2; i++) {
+    // Only the picture's rows choose: a touch button beside them does not.
+    for (var i = 0; i < 2 && ev.target === canvas; i++) {
       if (row === choiceRows[i]) return i;
     }
     return offeredComputer ? 1 : 0;

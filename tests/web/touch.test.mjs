@@ -69,7 +69,8 @@ function assertFits(m, label) {
   assert.deepEqual(m.scroll, [vw, vh, vw, vh], `${label}: the page is as large as the screen`);
   const inside = (b) => b.left >= 0 && b.top >= 0 && b.left + b.width <= vw + 1e-6 && b.top + b.height <= vh + 1e-6;
   assert.ok(inside(m.canvas), `${label}: the picture is on screen: ${JSON.stringify(m.canvas)}`);
-  assert.ok(Math.abs(m.canvas.width * 3 - m.canvas.height * 4) < 0.01, `${label}: the picture is 4:3`);
+  // Layout rounds to 1/64 of a CSS pixel.
+  assert.ok(Math.abs(m.canvas.width * 3 - m.canvas.height * 4) < 0.1, `${label}: the picture is 4:3`);
   for (const b of m.buttons) {
     assert.ok(inside(b.box) && !overlaps(b.box, m.canvas), `${label}: ${b.action} on screen beside the picture`);
     assert.ok(Math.min(b.box.width, b.box.height) >= 48, `${label}: ${b.action} is thumb-sized: ${JSON.stringify(b.box)}`);
@@ -103,6 +104,15 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
     ['pad2', 'swap', 'Wissel andere toets', 'rgb(170, 170, 170)', sides[1], true],
     ['pad2', 'confirm2', 'Bevestig sp. 2 \u00b7 TAB', 'rgb(255, 85, 255)', sides[1], true],
   ]);
+
+  // Asked to keep them away, the page shows no buttons and places the
+  // picture as for a keyboard.
+  const plain = await openGame(chromium.browser, chromium.server, { touch: true, viewport, query: '?touch=0' });
+  const without = await measure(plain);
+  assert.deepEqual(without.buttons.map((b) => b.shown || b.box.width > 0), m.buttons.map(() => false), '?touch=0: no buttons');
+  const { width: fw, height: fh, left: fl, top: ft } = vexaFitPicture(width, height, 1);
+  assert.deepEqual(without.canvas, { left: fl, top: ft, width: fw, height: fh }, '?touch=0: the picture as for a keyboard');
+  await plain.close();
 
   // A long press asks for the menu; the page keeps it closed.
   const menus = await page.evaluate(() => ['#screen', '#pad1 button', '#pad2 button'].map((selector) =>
@@ -211,4 +221,45 @@ test(`${kind} ${width} x ${height}: a game by taps alone: sound from the first t
   await Promise.all([page.waitForNavigation(), page.tap('#notice button')]);
   await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
   await page.close();
+});
+
+test(`${kind} ${width} x ${height}: against the computer: a tap on a choice's row chooses, a button beside the rows takes the offered game; who plays whom stands clear of the buttons`, async () => {
+  const computer = 'speler 1: jij, speler 2: de computer (sterk)';
+  // The two players' row 15, the computer's row 17, as the start screen shows them.
+  const rowAt = (box, row) => box.top + (box.height * (row - 0.5)) / 30;
+  for (const [query, tap, players] of [
+    ['', 'picture row 17', computer],
+    ['?computer=2', 'picture row 15', ''],
+    ['?computer=2', 'button at row 15', computer],
+  ]) {
+    const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport, query });
+    const before = await measure(page);
+    const row = Number(tap.split(' ').pop());
+    const swap = before.buttons[1].box;
+    const [x, y] = tap.startsWith('picture')
+      ? [centre(before.canvas)[0], rowAt(before.canvas, row)]
+      : [centre(swap)[0], kind === 'portrait' ? centre(swap)[1] : rowAt(before.canvas, row)];
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => window.vexaState.phase === 'running', null, { timeout: 20000 });
+    const label = await page.evaluate(() => window.vexaState.players);
+    assert.equal(label, players, `${query} ${tap}`);
+    if (players) {
+      await page.waitForFunction(() => !document.getElementById('players').hidden);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+      const m = await measure(page);
+      assertFits(m, `${query} ${tap}`);
+      const line = await page.evaluate(() => {
+        const el = document.getElementById('players');
+        const r = el.getBoundingClientRect();
+        return { box: { left: r.left, top: r.top, width: r.width, height: r.height }, whole: el.scrollWidth <= el.clientWidth };
+      });
+      const [vw, vh] = m.view;
+      assert.ok(line.box.left >= 0 && line.box.top >= 0 && line.box.left + line.box.width <= vw && line.box.top + line.box.height <= vh,
+        `the players line is on screen: ${JSON.stringify(line.box)}`);
+      assert.ok(m.buttons.every((b) => !overlaps(line.box, b.box)), `the players line covers no button: ${JSON.stringify(line.box)}`);
+      assert.ok(line.whole, 'the players line shows whole');
+      await shot(page, 'computer');
+    }
+    await page.close();
+  }
 });
