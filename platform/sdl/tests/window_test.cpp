@@ -142,6 +142,18 @@ protected:
 
     std::string audioFile() const { return dir_ + "/audio.raw"; }
 
+    // Starts the probe in `mode` with the disk driver's file a pipe that
+    // nobody reads yet: opening the sound device waits until it is read.
+    void startOnPipe(const std::string& mode) {
+        ASSERT_EQ(mkfifo(audioFile().c_str(), 0600), 0);
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.push_back(server_->displayVariable());
+        env.push_back("SDL_AUDIODRIVER=disk");
+        env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
+        probe_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_SDL_PROBE, mode}, env,
+                                                  std::vector<std::string>{"WAYLAND_DISPLAY"});
+    }
+
     // The probe's tune in the recording: its pitches, and lengths and
     // onsets exact to the sample; closes the probe.
     void checkRecordedTune() {
@@ -373,14 +385,8 @@ TEST_F(WindowTest, TheFirstPictureDoesNotWaitForTheSoundDevice) {
     // A sound device that takes its time to open: the disk driver's file is
     // a pipe that nobody reads yet, so opening it blocks.
     const std::string pipe = audioFile();
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::vector<std::string> env = xtest::sanitizerEnvironment();
-    env.push_back(server_->displayVariable());
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + pipe);
     // As the game's first page: the tune is the first wait.
-    probe_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_SDL_PROBE, "tunefirst"}, env,
-                                              std::vector<std::string>{"WAYLAND_DISPLAY"});
+    ASSERT_NO_FATAL_FAILURE(startOnPipe("tunefirst"));
     window_ = server_->findWindow("VEXA", *probe_);
     ASSERT_NE(window_, 0u) << "no window; stderr: " << probe_->errorOutput();
 
@@ -455,13 +461,7 @@ TEST_F(WindowTest, TonesStartWithinABufferOfTheirTimesBeforeASlowDeviceOpensAndA
     // opening waits; it opens well into the long tune, which the probe plays
     // before its first picture, as the game's first page does.
     const std::string pipe = audioFile();
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::vector<std::string> env = xtest::sanitizerEnvironment();
-    env.push_back(server_->displayVariable());
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + pipe);
-    probe_ = std::make_unique<xtest::Process>(std::vector<std::string>{VEXA_SDL_PROBE, "timed"}, env,
-                                              std::vector<std::string>{"WAYLAND_DISPLAY"});
+    ASSERT_NO_FATAL_FAILURE(startOnPipe("timed"));
     const auto longTune = tuneAt(*probe_);
     ASSERT_TRUE(longTune) << probe_->errorOutput();
     std::this_thread::sleep_for(700ms);
