@@ -14,6 +14,11 @@ Module.vexaPage = (function () {
   // How far ahead of the audio clock a tune starts, so its first edge is
   // never already past when the audio thread takes it.
   var LEAD = 0.02;
+  // The same for a context that is not running yet (the first tune, or one
+  // that wakes the resting sound): as it starts it renders its whole output
+  // queue at once (some 32 ms in Chromium), before parts queued just now can
+  // join it, so they start past that burst instead of in it, cut short.
+  var STARTING_LEAD = 0.07;
 
   var canvas = document.getElementById('screen');
   var picture = canvas.getContext('2d', { alpha: false });
@@ -243,12 +248,13 @@ Module.vexaPage = (function () {
       // The clock of a resting context stands still until it runs again, so
       // the tune keeps its shape and starts once the sound is back.
       audioResting = false;
+      var lead = audio && audio.state !== 'running' ? STARTING_LEAD : LEAD;
       wakeAudio();
       if (audio && audio.currentTime >= audioBusyUntil) {
         // Nothing queued: tie the program clock to the audio clock afresh, as
         // the desktop does while silent. While parts are queued the tie
         // stays, so a tune queued behind another joins it without a gap.
-        audioOffset = audio.currentTime + LEAD - nowSeconds;
+        audioOffset = audio.currentTime + lead - nowSeconds;
         aligned = true;
       }
       for (var i = 0; i < count; i++) {
@@ -262,7 +268,7 @@ Module.vexaPage = (function () {
           // A first part due already (the page was held up on the way here)
           // moves the tune later instead of cutting it short, as on the desktop.
           aligned = false;
-          audioOffset += Math.max(0, audio.currentTime + LEAD - (start + audioOffset));
+          audioOffset += Math.max(0, audio.currentTime + lead - (start + audioOffset));
         }
         var end = start + length + audioOffset;
         audioBusyUntil = Math.max(audioBusyUntil, end);
