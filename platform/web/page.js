@@ -153,8 +153,14 @@ Module.vexaPage = (function () {
   window.addEventListener('keyup', function (ev) {
     if (ev.code === heldStartKey) heldStartKey = null;
   }, true);
+  // The choice a click or tap points at is read before anything else sees
+  // the press: the first tap on a touch screen moves the picture.
+  var pointedChoice = 0;
   window.addEventListener('pointerdown', function (ev) {
-    if (status.phase === 'start') begin(null, choiceForPoint(ev));
+    if (status.phase === 'start') pointedChoice = choiceForPoint(ev);
+  }, true);
+  window.addEventListener('pointerdown', function (ev) {
+    if (status.phase === 'start') begin(null, pointedChoice);
     else wakeAudioOnGesture();
   });
   // A touch lets the page start its sound only as it ends.

@@ -192,12 +192,18 @@ test('the start screen offers two players or the computer by key, click and addr
     ['', 'Digit1', ''], ['', 'Digit2', computer], ['', 'click row 17', computer], ['', 'click row 15', ''],
     ['?computer=2', 'KeyX', computer], ['?computer=2', 'Digit1', ''],
     ['?computer=1&level=normaal', 'KeyX', 'speler 1: de computer (normaal), speler 2: jij'],
+    // On a phone held upright, with the touch pads under the picture.
+    ['', 'tap row 17', computer], ['', 'tap row 15', ''],
   ]) {
-    const page = await openGame(chromium.browser, chromium.server, { query });
-    if (how.startsWith('click')) {
+    const tap = how.startsWith('tap');
+    const page = await openGame(chromium.browser, chromium.server,
+      { query, touch: tap, ...(tap ? { viewport: { width: 360, height: 640 } } : {}) });
+    if (how.startsWith('click') || how.startsWith('tap')) {
       const row = Number(how.split(' ')[2]);
       const box = await page.locator('#screen').boundingBox();
-      await page.mouse.click(box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / 30);
+      const [x, y] = [box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / 30];
+      if (how.startsWith('tap')) await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
     } else {
       await page.keyboard.press(how);
     }
