@@ -128,8 +128,9 @@ protected:
     // Starts the probe in `mode` and waits for its window and its "ready".
     // The disk driver writes to `diskFile`, by default audioFile().
     void startProbe(const std::string& mode, const std::string& audioDriver = "dummy",
-                    const std::string& diskFile = "") {
+                    const std::string& diskFile = "", const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         env.push_back(server_->displayVariable());
         env.push_back("SDL_AUDIODRIVER=" + audioDriver);
         env.push_back("SDL_DISKAUDIOFILE=" + (diskFile.empty() ? audioFile() : diskFile));
@@ -577,6 +578,22 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
     server_->closeWindow(window_);
     EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
     EXPECT_FALSE(server_->windowMapped(window_));
+}
+
+// SDL wakes its own event wait with a message sent on a second connection;
+// a loaded X server may take that message after the window's destruction on
+// the first one and answer BadWindow, which Xlib's own handler makes an exit
+// with status 1. The preloaded library holds the message back to force that
+// order.
+TEST_F(WindowTest, AWakeUpThatReachesTheServerAfterTheWindowIsGoneEndsWithStatusZero) {
+    startProbe("anykey", "dummy", "",
+               {"LD_PRELOAD=" VEXA_LATE_WAKEUP, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    ASSERT_TRUE(server_->focus(window_));
+    ASSERT_TRUE(server_->sendKeys({"x"}));
+    EXPECT_EQ(probe_->readLine(kStepBound), "any key");
+    EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
+    EXPECT_NE(probe_->errorOutput().find("late wake-up sent after its window was destroyed"), std::string::npos)
+        << "the order was not forced: " << probe_->errorOutput();
 }
 
 TEST_F(WindowTest, SignalsEndTheProgramCleanlyWith128PlusN) {
