@@ -69,12 +69,14 @@ SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.full
     if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_UNKNOWN) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     }
-    SDL_ShowWindow(window_);
+    // The surface before the window is shown: a renderer that needs OpenGL
+    // makes SDL create the window anew, which would otherwise appear twice.
     if (SDL_GetWindowSurface(window_) == nullptr) {
         const std::string why = SDL_GetError();
         restoreDisplay();
         throw std::runtime_error("cannot open a window that can be drawn in on this display: " + why);
     }
+    SDL_ShowWindow(window_);
     // No pointer over the full-screen picture; a window keeps it.
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_DisplayMode mode{};
