@@ -17,6 +17,14 @@ constexpr char kEsc = '\x1b';
 
 PitCycles cyclesOf(double seconds) { return std::llround(seconds * static_cast<double>(kPitHz)); }
 
+// The players line: light cyan in a cyan frame, as on the browser's page,
+// on row 30 with the frame reaching up into row 29, clear of the game's
+// last row, 28.
+constexpr int kPlayersRow = 30;
+constexpr int kPlayersTop = (kPlayersRow - 1) * Framebuffer::kCellHeight - 2;
+constexpr int kPlayersColour = 11;
+constexpr int kPlayersFrameColour = 3;
+
 }  // namespace
 
 ComputerPlayer::ComputerPlayer(Backend& inner, ComputerOption option)
@@ -26,6 +34,39 @@ ComputerPlayer::ComputerPlayer(Backend& inner, ComputerOption option, std::uniqu
     : inner_(inner), option_(option), strategy_(std::move(strategy)) {}
 
 ComputerPlayer::~ComputerPlayer() = default;
+
+void ComputerPlayer::showPlayersOnPicture() {
+    playersLine_ = describeComputer(option_);
+    shown_ = std::make_unique<Framebuffer>();
+}
+
+void ComputerPlayer::present(const Framebuffer& screen) {
+    if (shown_ == nullptr) {
+        inner_.present(screen);
+        return;
+    }
+    // Only what the game changed, and the line again where that reached it
+    // (a cleared screen), so the backend still draws only changed areas.
+    bool lineReached = false;
+    for (const PixelRect& area : screen.changedAreas()) {
+        shown_->copyArea(screen, area);
+        lineReached = lineReached || area.y1 > kPlayersTop;
+    }
+    if (lineReached) drawPlayersLine();
+    inner_.present(*shown_);
+    shown_->clearChanged();
+}
+
+void ComputerPlayer::drawPlayersLine() {
+    const int length = static_cast<int>(playersLine_.size());
+    const int column = (Framebuffer::kColumns - length) / 2 + 1;
+    const int left = (column - 1) * Framebuffer::kCellWidth;
+    const int right = left + length * Framebuffer::kCellWidth;
+    shown_->setColour(kPlayersColour);
+    shown_->locate(kPlayersRow, column);
+    shown_->printText(playersLine_, false);
+    shown_->drawBox(left - 6, kPlayersTop, right + 5, Framebuffer::kHeight - 1, kPlayersFrameColour);
+}
 
 void ComputerPlayer::attach(Keyboard& keyboard) {
     game_ = &keyboard;

@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/computer_option.h"
+#include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "rules/game_state.h"
 
@@ -32,11 +33,16 @@ public:
     // computer's turn is the computer's.
     void choiceBegins(const GameState& visible);
 
+    // Writes who plays whom on the picture's two bottom rows, which the game
+    // leaves black, into what the inner backend shows (the game's own
+    // screen stays as it drew it). For a backend with no other place for it.
+    void showPlayersOnPicture();
+
     // Backend: everything but the keyboard and the waits goes to `inner`.
     void attach(Keyboard& keyboard) override;
     PitCycles now() override { return inner_.now(); }
     PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
-    void present(const Framebuffer& screen) override { inner_.present(screen); }
+    void present(const Framebuffer& screen) override;
     PitCycles nextFrame() override { return inner_.nextFrame(); }
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override;
     void playTones(std::span<const TonePart> parts) override { inner_.playTones(parts); }
@@ -51,6 +57,7 @@ private:
     // The computer's next key, once the game has taken the previous one.
     void planNextKey();
     void pressComputerKey(std::string_view key);
+    void drawPlayersLine();
 
     Backend& inner_;
     ComputerOption option_;
@@ -68,6 +75,11 @@ private:
     bool stopAsked_ = false;   // the person's ESC went in; his answer is awaited
     bool keyPlanned_ = false;
     PitCycles keyAt_ = 0;
+
+    // With the players line: the game's screen with the line over it, kept
+    // as presented, since a backend may draw from it again while it waits.
+    std::unique_ptr<Framebuffer> shown_;
+    std::string playersLine_;
 };
 
 }  // namespace vexa::computer

@@ -10,7 +10,7 @@
 
 namespace vexa::computer {
 
-void runProgramWith(Backend& backend, const ComputerOption& option) {
+void runProgramWith(Backend& backend, const ComputerOption& option, PlayersLine line) {
     // The console holds a 300 KB picture: on the heap, so a small stack
     // limit still runs the game.
     if (option.plays == ComputerPlays::kNobody) {
@@ -19,6 +19,7 @@ void runProgramWith(Backend& backend, const ComputerOption& option) {
         return;
     }
     ComputerPlayer player(backend, option);
+    if (line == PlayersLine::kOnPicture) player.showPlayersOnPicture();
     const auto console = std::make_unique<Console>(player);
     GameState state{};
     runGame(*console, state, {}, [&player](const GameState& visible) { player.choiceBegins(visible); });

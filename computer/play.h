@@ -8,7 +8,11 @@
 
 namespace vexa::computer {
 
+// Where who plays whom is shown when the computer plays: by the backend's
+// own means (the browser's page) or on the picture's bottom rows.
+enum class PlayersLine { kByBackend, kOnPicture };
+
 // Like runProgram: ends through ProgramExit and never returns normally.
-void runProgramWith(Backend& backend, const ComputerOption& option);
+void runProgramWith(Backend& backend, const ComputerOption& option, PlayersLine line = PlayersLine::kByBackend);
 
 }  // namespace vexa::computer

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "platform/console.h"
 #include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
 #include "screen/status_panel.h"
 
 namespace vexa::computer {
@@ -215,6 +219,104 @@ TEST(ComputerPlayer, EscInItsTurnAsksToStopAndThePersonAnswers) {
     EXPECT_TRUE(game.watch.asked);
     EXPECT_TRUE(game.moves.empty());
     EXPECT_EQ(game.instructionRow(), kStopQuestion);
+}
+
+// What the backend is given: the areas of each picture, beside the game's own.
+class AreaWatch final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    void present(const Framebuffer& screen) override {
+        if (game != nullptr) {
+            const auto given = screen.changedAreas();
+            const auto drawn = game->changedAreas();
+            const bool reachesLine = std::any_of(drawn.begin(), drawn.end(),
+                                                 [](const PixelRect& area) { return area.y1 > kLineTop; });
+            // Only where the game drew; the line again only where that reached it.
+            if (!reachesLine && !std::equal(given.begin(), given.end(), drawn.begin(), drawn.end())) ++otherAreas;
+            if (reachesLine) ++lineDrawn;
+        }
+        ForwardingBackend::present(screen);
+    }
+    static constexpr int kLineTop = 28 * Framebuffer::kCellHeight;
+    const Framebuffer* game = nullptr;
+    int otherAreas = 0;
+    int lineDrawn = 0;
+};
+
+// The game's screen beside what the backend shows, at each wait for the person.
+TEST(ComputerPlayer, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
+    struct Case {
+        const char* what;
+        ComputerPlays plays;
+        bool onPicture;
+        std::string line;  // the players line read back, "" for none
+    };
+    const Case cases[] = {
+        {"player 2, the usual choice", ComputerPlays::kPlayer2, true, "speler 1: jij, speler 2: de computer (sterk)"},
+        {"player 1", ComputerPlays::kPlayer1, true, "speler 1: de computer (sterk), speler 2: jij"},
+        {"both", ComputerPlays::kBoth, true, "speler 1 en 2: de computer (sterk)"},
+        {"the backend shows it itself (the browser's page)", ComputerPlays::kPlayer2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessBackend backend;
+        AreaWatch watch(backend);
+        ComputerPlayer player(watch, {c.plays, ComputerLevel::kStrong, 0.1});
+        if (c.onPicture) player.showPlayersOnPicture();
+        Console console(player);
+        watch.game = &console.screen();
+        // Past the rules pages: the person's first two choices (the board),
+        // or with the computer in both seats the totals at the game's end.
+        backend.press(kEsc);
+        int waits = 0;
+        backend.setOnIdle([&] {
+            ++waits;
+            const Framebuffer& shown = backend.presented();
+            const Framebuffer& game = console.screen();
+            int differing = 0;
+            for (int y = 0; y < Framebuffer::kHeight; ++y) {
+                for (int x = 0; x < Framebuffer::kWidth; ++x) {
+                    if ((y < AreaWatch::kLineTop || !c.onPicture) && shown.pixel(x, y) != game.pixel(x, y)) ++differing;
+                    // The game never draws there: its rows 29 and 30 stay black.
+                    if (y >= AreaWatch::kLineTop && game.pixel(x, y) != 0) ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "wait " << waits;
+            const int length = c.onPicture ? static_cast<int>(c.line.size()) : Framebuffer::kColumns;
+            const int column = (Framebuffer::kColumns - length) / 2 + 1;
+            // Its text in light cyan, read past the cyan frame around it.
+            const auto withoutFrame = [&](int x, int y) { return shown.pixel(x, y) == 3 ? 0 : shown.pixel(x, y); };
+            const auto any = [&](int x, int y) { return shown.pixel(x, y); };
+            EXPECT_EQ(testing::readText(withoutFrame, 30, column, length), c.onPicture ? c.line : std::string(80, ' '));
+            if (c.onPicture) {
+                EXPECT_EQ(testing::readInk(withoutFrame, 30, 1, 80), std::set<int>{11});
+                EXPECT_EQ(testing::readInk(any, 30, 1, 80), (std::set<int>{3, 11}));
+                EXPECT_EQ(testing::readInk(any, 29, 1, 80), std::set<int>{3});
+            } else {
+                EXPECT_TRUE(testing::readInk(any, 29, 1, 80).empty());
+                EXPECT_TRUE(testing::readInk(any, 30, 1, 80).empty());
+            }
+            if (const char* dir = std::getenv("VEXA_PLAYERS_PNG"); dir != nullptr && c.onPicture) {
+                savePng(std::string(dir) + "/players-" + std::to_string(static_cast<int>(c.plays)) + "-" +
+                            std::to_string(waits) + ".png",
+                        shown);
+            }
+            // Two choices of the person's, then the script ends.
+            if (c.plays == ComputerPlays::kBoth) backend.press("k");
+            else if (waits < 3) backend.press("\r");
+        });
+        GameState state{};
+        try {
+            runGame(console, state, {}, [&player](const GameState& visible) { player.choiceBegins(visible); });
+        } catch (const ProgramExit&) {
+        } catch (const ScriptExhausted&) {
+        }
+        EXPECT_GE(waits, c.plays == ComputerPlays::kBoth ? 1 : 3);
+        EXPECT_EQ(watch.otherAreas, 0);
+        // The first picture and each cleared screen: not every frame.
+        EXPECT_GE(watch.lineDrawn, 1);
+        EXPECT_LT(watch.lineDrawn, 40);
+    }
 }
 
 TEST(ComputerPlayer, PlayingBothItPlaysAWholeGameToItsTotals) {

@@ -3,4 +3,9 @@
 #include "computer/play.h"
 #include "platform/sdl/desktop.h"
 
-int main(int argc, char** argv) { return vexa::runDesktop(argc, argv, vexa::computer::runProgramWith); }
+int main(int argc, char** argv) {
+    // Full screen hides the title: who plays whom goes on the picture.
+    return vexa::runDesktop(argc, argv, [](vexa::Backend& backend, const vexa::ComputerOption& option) {
+        vexa::computer::runProgramWith(backend, option, vexa::computer::PlayersLine::kOnPicture);
+    });
+}
