@@ -239,7 +239,7 @@ Module.vexaPage = (function () {
     offeredLevel: function () {
       return offeredLevel === undefined ? -1 : offeredLevel;
     },
-    // Who plays whom, beside the picture and in the title; nothing for two people.
+    // Who plays whom, on the picture's bottom rows and in the title; nothing for two people.
     showPlayers: function (text) {
       status.players = text;
       players.textContent = text;

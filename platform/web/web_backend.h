@@ -34,7 +34,7 @@ public:
     // Shows the start screen, two players or against the computer, and
     // sleeps until the player chooses by key or click; that press opens the
     // sound and is not handed to the game. Gives whom the computer plays
-    // (nobody for two players); the page then says so beside the picture.
+    // (nobody for two players); the page then says so on the picture's bottom rows.
     ComputerOption waitForStart();
 
 private:
