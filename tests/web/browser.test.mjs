@@ -11,7 +11,8 @@ import { join } from 'node:path';
 
 import { gameUrl, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
 import {
-  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, waitForKeyWait, waitForPage1,
+  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
+  waitForPage1,
 } from './game_screen.mjs';
 import { serveStatic } from './static_server.mjs';
 
@@ -120,10 +121,7 @@ test('rules page 1 equals the headless picture, the start key stays out, the tun
 
 test('a click starts, ESC leads to the board, and turns fill the cells the dice line names', async () => {
   const page = await openGame(chromium.browser, chromium.server, { start: 'click' });
-  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
-  let waits = await keyWaits(page);
-  await page.keyboard.press('Escape');
-  await waitForKeyWait(page, waits);
+  await skipIntroToBoard(page);
 
   const screen = await readScreen(page);
   const board = boardDifferences(screen);
@@ -229,15 +227,12 @@ test('the start screen offers two players or the computer by key, click and addr
   // turns play themselves.
   const page = await openGame(chromium.browser, chromium.server);
   await page.keyboard.press('Digit2');
-  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
-  let waits = await keyWaits(page);
-  await page.keyboard.press('Escape');
-  await waitForKeyWait(page, waits);
+  await skipIntroToBoard(page);
   let computerMoves = 0;
   for (let step = 0; step < 12 && computerMoves < 2; step++) {
     const before = panelOf(await readScreen(page));
     assert.equal(before.player, 1, 'the person waits only for his own turns');
-    waits = await keyWaits(page);
+    const waits = await keyWaits(page);
     await page.keyboard.press('Enter');
     await waitForKeyWait(page, waits);
     const after = panelOf(await readScreen(page));
@@ -251,10 +246,7 @@ test('the start screen offers two players or the computer by key, click and addr
 test('stopping ends the game: the notice offers a new game and the last screen stays', async () => {
   const page = await openGame(chromium.browser, chromium.server);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
-  let waits = await keyWaits(page);
-  await page.keyboard.press('Escape');
-  await waitForKeyWait(page, waits);
+  await skipIntroToBoard(page);
   const instruction = readRow(await readScreen(page), 28);
   await page.keyboard.press('Escape');
   // The stop question blinks where the instruction line stood.

@@ -98,6 +98,14 @@ export function waitForKeyWait(page, after) {
 
 export const keyWaits = (page) => page.evaluate(() => window.vexaState.keyWaits);
 
+// Once the intro sounds, ESC skips it; resolves when the board waits for a key.
+export async function skipIntroToBoard(page) {
+  await page.waitForFunction(() => window.vexaTones.length > 0, null, { timeout: 20000 });
+  const waits = await keyWaits(page);
+  await page.keyboard.press('Escape');
+  await waitForKeyWait(page, waits);
+}
+
 // Waits until the canvas shows rules page 1 as the headless backend drew it.
 export async function waitForPage1(page) {
   let last = { count: -1 };
