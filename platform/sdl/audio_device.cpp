@@ -125,7 +125,11 @@ void AudioDevice::run() {
                 asleep_ = true;
                 continue;
             }
-            const PitCycles left = std::max<PitCycles>(1, kAwakeAfterSound - std::max<PitCycles>(0, quiet));
+            // At least a buffer: just after waking (lastSound_ still old)
+            // or with a device that stopped asking for buffers, the next
+            // change comes from the audio thread, not from this clock.
+            const PitCycles left =
+                std::max<PitCycles>(kBufferCycles, kAwakeAfterSound - std::max<PitCycles>(0, quiet));
             changed_.wait_for(lock, std::chrono::microseconds(left * 1'000'000 / kPitHz + 1));
         }
         if (asleep_) SDL_UnlockAudioDevice(device_);
