@@ -9,9 +9,7 @@
 namespace vexa::computer {
 
 bool beginTurn(GameState& state, int firstDie, int secondDie) {
-    --state.movesLeft;
-    if (state.movesLeft < 1) return false;
-    if (state.extraTurn == 0) state.currentPlayer = static_cast<std::int16_t>(otherPlayer(state.currentPlayer));
+    if (!beginNextTurn(state)) return false;
     state.firstDie = static_cast<std::int16_t>(firstDie);
     state.secondDie = static_cast<std::int16_t>(secondDie);
     applyDoublesRule(state);

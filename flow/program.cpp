@@ -40,12 +40,8 @@ void startGame(Console& console, GameState& state) {
 }
 
 bool playTurn(Console& console, GameState& state, const ChoiceObserver& beforeChoice) {
-    --state.movesLeft;
-    if (state.movesLeft < 1) {
+    if (!beginNextTurn(state)) {
         return false;
-    }
-    if (state.extraTurn == 0) {
-        state.currentPlayer = static_cast<std::int16_t>(otherPlayer(state.currentPlayer));
     }
     refreshStatusPanel(console, state);
     rollDice(console, state);

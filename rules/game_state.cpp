@@ -17,4 +17,15 @@ void setUpGame(GameState& state) {
     state.movesLeft = 217;
 }
 
+bool beginNextTurn(GameState& state) {
+    --state.movesLeft;
+    if (state.movesLeft < 1) {
+        return false;
+    }
+    if (state.extraTurn == 0) {
+        state.currentPlayer = static_cast<std::int16_t>(otherPlayer(state.currentPlayer));
+    }
+    return true;
+}
+
 }  // namespace vexa

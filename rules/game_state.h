@@ -130,4 +130,9 @@ constexpr CellPosition savingsCellOf(int player, int square, int line) {
 // they are: zero at start.
 void setUpGame(GameState& state);
 
+// The start of a turn: the move counter drops and, unless the last roll was
+// a double, the other player moves. False, with only movesLeft changed, when
+// the moves are used up.
+bool beginNextTurn(GameState& state);
+
 }  // namespace vexa
