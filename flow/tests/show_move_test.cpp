@@ -12,6 +12,7 @@
 #include "tests/support/test_game.h"
 #include "rules/move_resolution.h"
 #include "screen/board.h"
+#include "tests/support/case_names.h"
 
 namespace vexa {
 namespace {
@@ -37,6 +38,8 @@ struct ShownMoveCase {
     int player, square, line;
     std::vector<std::pair<CellPosition, std::int16_t>> before;
 };
+
+void PrintTo(const ShownMoveCase& c, std::ostream* out) { *out << c.name; }
 
 const ShownMoveCase kShownMoves[] = {
     {"a plain occupation turns one cell green", 1, 1, 5, {{{1, 6, 5}, kOccupied}}},
@@ -80,7 +83,7 @@ TEST_P(ShownMoveTest, LeavesThePictureTheStateDescribesAfterItsCues) {
     EXPECT_EQ(testing::frequenciesOf(tonesSince(game, tones)), testing::tuneFrequencies(cues));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, ShownMoveTest, ::testing::ValuesIn(kShownMoves));
+INSTANTIATE_TEST_SUITE_P(Moves, ShownMoveTest, ::testing::ValuesIn(kShownMoves), testing::NamedCase{});
 
 TEST(ShowMove, TheSaveCueSoundsBeforeTheDigitAndHoldsUntilItsLastNote) {
     for (int player = 1; player <= 2; ++player) {

@@ -9,6 +9,7 @@
 
 #include "rules/line_checks.h"
 #include "rules/move_resolution.h"
+#include "tests/support/case_names.h"
 
 namespace vexa {
 namespace {
@@ -25,6 +26,8 @@ struct RowCase {
     bool blocks;
     std::int16_t entry;
 };
+
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
 
 const RowCase kRowCases[] = {
     {"five occupied and the move: full", {2, 2, 2, 2, 2}, true, kBlockedLine},
@@ -69,7 +72,7 @@ TEST_P(RowCheckTest, CountsAndBlocksTheRowForPlayer2WhoeverMoved) {
     EXPECT_EQ(s.lineStatus(1, 5, 1), c.blocks ? 10 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowCheckTest, ::testing::ValuesIn(kRowCases));
+INSTANTIATE_TEST_SUITE_P(Rows, RowCheckTest, ::testing::ValuesIn(kRowCases), testing::NamedCase{});
 
 TEST(ColumnCheck, BlocksAFullColumnForPlayer1) {
     GameState s{};

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "rules/move_resolution.h"
+#include "tests/support/case_names.h"
 
 namespace vexa {
 namespace {
@@ -25,6 +26,8 @@ struct WalkCase {
     int balanceAfter;
     int scoreGain;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 
 const WalkCase kWalkCases[] = {
     {"balance 0 saves at the first blocked cell, free cells behind it or not", 1, 2, 3,
@@ -103,7 +106,7 @@ TEST_P(WalkTest, ResolvesTheMoveAsTheWalkRuleSays) {
     EXPECT_EQ(outcome.points(otherPlayer(c.player)) + outcome.points(kBank), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, WalkTest, ::testing::ValuesIn(kWalkCases));
+INSTANTIATE_TEST_SUITE_P(Walks, WalkTest, ::testing::ValuesIn(kWalkCases), testing::NamedCase{});
 
 TEST(SavePoint, EachPlayerHasHisCueAndHisOwnSavingsCell) {
     for (int player = 1; player <= 2; ++player) {
