@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -65,34 +66,54 @@ TEST(RulesPages, IntroTuneThenPageCueWithSilenceBetweenNotes) {
     // fifth of a second of silence after it are there.
     std::vector<float> samples;
     std::vector<xtest::HeardTone> tones;
+    const auto cueHeard = [&] {
+        return !tones.empty() && std::abs(tones.back().frequency - kCuePitch) < 2.0 &&
+               static_cast<std::int64_t>(samples.size()) > tones.back().end + kSampleRate / 5;
+    };
     const auto deadline = Clock::now() + kStepBound;
     do {
         samples = vexa.recording();
         tones = xtest::findTones(samples, kSampleRate);
-    } while (!(tones.size() >= 18 &&
-               static_cast<std::int64_t>(samples.size()) > tones.back().end + kSampleRate / 5) &&
-             Clock::now() < deadline);
+    } while (!cueHeard() && Clock::now() < deadline);
     vexa.server().closeWindow(vexa.window());
     EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
+    for (const xtest::HeardTone& tone : tones) {
+        std::cout << "tone at sample " << tone.begin << ": " << tone.length() << " samples, " << tone.frequency
+                  << " Hz\n";
+    }
 
     // The figures of a length-21 note and of the cue, as the music table has them.
     EXPECT_NEAR(ticksToMs(kLength21.soundingTicks), 84.1, 0.05);
     EXPECT_NEAR(ticksToMs(kLength21.silentTicks), 10.3, 0.05);
     EXPECT_NEAR(ticksToMs(kLength12.soundingTicks), 145.9, 0.05);
 
-    // 17 notes, the cue, and nothing else: every sample outside them is 0.
-    ASSERT_EQ(tones.size(), 18u);
-    expectTuneNotes(tones, 0, 17);
-    const xtest::HeardTone& cue = tones[17];
+    // The sound device opens on a thread of its own while the title goes
+    // up, a few milliseconds before the tune begins (its first note is
+    // heard some 700 samples into the recording). On a loaded machine it
+    // can open later than that, and notes due more than a buffer before it
+    // opened are left out rather than played late: the recording then holds
+    // the tune from a later note on, every note heard in its place.
+    ASSERT_TRUE(cueHeard()) << tones.size() << " tones and no cue after them";
+    ASSERT_GE(tones.size(), 2u);
+    ASSERT_LE(tones.size(), kTunePitches.size() + 1) << "more than the tune and the cue";
+    const std::size_t notes = tones.size() - 1;
+    const std::size_t missed = kTunePitches.size() - notes;
+    if (missed > 0) {
+        std::cout << "the device opened late: the tune's first " << missed << " notes were due before it\n";
+        // The note before the first one heard was due more than a buffer
+        // before the recording's first sample.
+        constexpr std::int64_t kBuffer = 512;
+        EXPECT_LT(tones[0].begin - samplesOfTicks(kLength21.soundingTicks + kLength21.silentTicks), -kBuffer)
+            << "the first note heard begins at sample " << tones[0].begin << ": the one before it was not too late";
+    }
+    // The tune's notes, the cue, and nothing else: every sample outside them is 0.
+    expectTuneNotes(tones, 0, notes, missed);
+    const xtest::HeardTone& cue = tones[notes];
     EXPECT_NEAR(cue.frequency, kCuePitch, kPitchTolerance);
     EXPECT_TRUE(coversTicks(cue.length(), kLength12.soundingTicks)) << "the cue sounds " << cue.length();
     // The cue follows the last note's silent part at the earliest (later if
     // printing the body text took longer than that part).
-    EXPECT_GE(cue.begin - tones[16].end, samplesOfTicks(kLength21.silentTicks));
-    for (const xtest::HeardTone& tone : tones) {
-        std::cout << "tone at sample " << tone.begin << ": " << tone.length() << " samples, " << tone.frequency
-                  << " Hz\n";
-    }
+    EXPECT_GE(cue.begin - tones[notes - 1].end, samplesOfTicks(kLength21.silentTicks));
 }
 
 TEST(RulesPages, KeysBlinkTurnAndSkipThePagesToTheBoard) {

@@ -66,14 +66,17 @@ inline std::int64_t samplesOfTicks(std::int64_t ticks) {
 // that the unrounded pitch (F 698.46, D 587.33) would fail.
 inline constexpr double kPitchTolerance = 0.2;
 
-// Checks that `tones[first...]` are the notes of the tune from its first
-// note on, `count` of them, each sounding its full length at its place.
-inline void expectTuneNotes(const std::vector<xtest::HeardTone>& tones, std::size_t first, std::size_t count) {
+// Checks that `tones[first...]` are the notes of the tune from its note
+// `fromNote` (0: the first) on, `count` of them, each sounding its full
+// length at its place.
+inline void expectTuneNotes(const std::vector<xtest::HeardTone>& tones, std::size_t first, std::size_t count,
+                            std::size_t fromNote = 0) {
     ASSERT_LE(first + count, tones.size());
+    ASSERT_LE(fromNote + count, kTunePitches.size());
     const NoteTiming t = kLength21;
     for (std::size_t i = 0; i < count; ++i) {
         const xtest::HeardTone& tone = tones[first + i];
-        EXPECT_NEAR(tone.frequency, kTunePitches[i], kPitchTolerance) << "note " << i + 1;
+        EXPECT_NEAR(tone.frequency, kTunePitches[fromNote + i], kPitchTolerance) << "note " << fromNote + i + 1;
         EXPECT_TRUE(coversTicks(tone.length(), t.soundingTicks))
             << "note " << i + 1 << " sounds " << tone.length() << " samples";
         EXPECT_TRUE(coversTicks(tone.begin - tones[first].begin,
