@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The computer in the real window: with --computer=both the game plays
-// itself from the first move to the final totals.
+// The computer in the real window: with --computer=both the window's title
+// and the players line on the picture's bottom rows say who plays, the
+// computer's keys move the game on by themselves, and the person can still
+// end it. The whole game to its totals is played headless
+// (ComputerPlayer.PlayingBothItPlaysAWholeGameToItsTotals): a window shows
+// nothing more of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,13 +30,9 @@ Picture withoutFrame(const Picture& p) {
     return Picture(std::move(colours));
 }
 
-bool totalsShown(const Picture& p) {
-    return p.text(23, 62, 9) == "Bank   : " && p.text(25, 62, 9) == "Tot. 1 : " && p.text(27, 62, 9) == "Tot. 2 : ";
-}
-
-TEST(Computer, PlayingBothItPlaysAWholeGameToItsTotalsInTheWindow) {
+TEST(Computer, PlayingBothItsKeysMoveTheGameOnUnderItsPlayersLineInTheWindow) {
     VexaSession vexa;
-    // No pauses, so the game takes its 216 rolls and cues (some five minutes).
+    // No pauses: the computer's keys come as fast as the game takes them.
     ASSERT_TRUE(vexa.start({}, {}, {"--computer=both", "--level=makkelijk", "--computer-pause=0"},
                            "VEXA - speler 1 en 2: de computer (makkelijk)"))
         << vexa.failure();
@@ -41,21 +41,23 @@ TEST(Computer, PlayingBothItPlaysAWholeGameToItsTotalsInTheWindow) {
     // The move line counts down by itself, both players move.
     int lowest = 217;
     bool player1 = false, player2 = false;
-    const auto end = vexa.waitFor(
+    const auto moved = vexa.waitFor(
         [&](const Picture& p) {
             if (const auto move = shownMove(p)) lowest = std::min(lowest, *move);
             if (const auto player = shownPlayer(p)) (*player == 1 ? player1 : player2) = true;
-            return totalsShown(p);
+            return lowest <= 213 && player1 && player2;
         },
-        milliseconds(12 * 60 * 1000));
-    ASSERT_TRUE(end) << "no totals; lowest move seen " << lowest;
-    EXPECT_LE(lowest, 3);
-    EXPECT_TRUE(player1 && player2);
+        kStartBound);
+    ASSERT_TRUE(moved) << "lowest move seen " << lowest << ", player 1 seen " << player1 << ", player 2 seen "
+                       << player2;
     // Who plays whom, on the bottom rows of the full-screen window.
-    EXPECT_EQ(withoutFrame(*end).text(30, 22, 38), "speler 1 en 2: de computer (makkelijk)");
-    EXPECT_EQ(end->ink(29, 1, 80), std::set<int>{3});
-    // The totals wait for the person's key, as in any game.
-    ASSERT_TRUE(vexa.press({"x"}));
+    EXPECT_EQ(withoutFrame(*moved).text(30, 22, 38), "speler 1 en 2: de computer (makkelijk)");
+    EXPECT_EQ(moved->ink(29, 1, 80), std::set<int>{3});
+    // The person's ESC asks to stop in the computer's game too; SPACE ends it.
+    ASSERT_TRUE(vexa.press({"Escape"}));
+    ASSERT_TRUE(vexa.waitFor([](const Picture& p) { return p.text(28, 1, 79) == kStopQuestion; }))
+        << "no stop question";
+    ASSERT_TRUE(vexa.press({"space"}));
     EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
 }
 
