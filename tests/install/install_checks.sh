@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Checks of what `cmake --install` and `cpack -G DEB` deliver. "prepare" makes
-# one hardened Release build, installs it into a temporary prefix and builds
-# the package; every other check reads what prepare left.
-# Usage: install_checks.sh prepare|layout|desktop_entry|manual_page|package|hardening
-# (the VEXA_* variables come from tests/install/CMakeLists.txt)
+# Checks of what `cmake --install` and `cpack -G DEB` deliver. "prepare"
+# installs a build into a temporary prefix and builds the package from it;
+# every other check reads what prepare left. In ./test the build is the
+# test build itself (VEXA_BUILD_DIR), so nothing is compiled again;
+# tools/check-release makes a hardened Release build and checks that.
+# "hardening_flags" configures (without building) a hardened Release tree
+# and checks the commands every object and the program would be made with;
+# "hardening" checks the built program itself, so it needs the Release build.
+# Usage: install_checks.sh prepare|release|layout|desktop_entry|manual_page|package|hardening_flags|hardening
+# (the VEXA_* variables come from tests/install/CMakeLists.txt or tools/check-release)
 set -euo pipefail
 
 work=${VEXA_WORK_DIR:?}
-build=$work/build
+build=${VEXA_BUILD_DIR:-$work/build}
 prefix=$work/prefix
+# Where CPACK_OUTPUT_FILE_PREFIX puts the package.
 packages=$build/packages
 version=${VEXA_VERSION:?}
 export LC_ALL=C.UTF-8
@@ -43,16 +49,28 @@ the_package() {
   echo "${debs[0]}"
 }
 
+# Installs $build and packages it.
 prepare() {
-  "${VEXA_CMAKE:?}" -S "${VEXA_SOURCE_DIR:?}" -B "$build" -G "${VEXA_GENERATOR:?}" \
+  rm -rf "$prefix" "$packages"
+  "${VEXA_CMAKE:?}" --install "$build" --prefix "$prefix" >/dev/null
+  "${VEXA_CPACK:?}" -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+}
+
+# The hardened Release tree, configured; built too with "build".
+release_tree() {
+  "${VEXA_CMAKE:?}" -S "${VEXA_SOURCE_DIR:?}" -B "$1" -G "${VEXA_GENERATOR:?}" \
     -DCMAKE_CXX_COMPILER="${VEXA_CXX:?}" -DCMAKE_BUILD_TYPE=Release \
     -DVEXA_TESTS=OFF -DVEXA_SANITIZE=OFF -DVEXA_HARDENING=ON \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work.configure.log" 2>&1 ||
-    { cat "$work.configure.log"; fail "configuring the Release build"; }
-  "$VEXA_CMAKE" --build "$build" --parallel "$(nproc)"
-  rm -rf "$prefix" "$packages"
-  "$VEXA_CMAKE" --install "$build" --prefix "$prefix"
-  (cd "$build" && "${VEXA_CPACK:?}" -G DEB)
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$1.configure.log" 2>&1 ||
+    { cat "$1.configure.log"; fail "configuring the Release build"; }
+}
+
+# The Release build that tools/check-release installs and checks.
+release() {
+  release_tree "$build"
+  "$VEXA_CMAKE" --build "$build" --parallel "${VEXA_JOBS:-$(nproc)}"
+  prepare
 }
 
 layout() {
@@ -163,6 +181,10 @@ package() {
   local control
   control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
   grep -qx './md5sums' <<<"$control" || fail "no md5sums in the control archive"
+  local unpacked=$work/unpacked-package
+  rm -rf "$unpacked"
+  dpkg-deb -x "$deb" "$unpacked"
+  file -b "$unpacked/usr/bin/vexa" | grep -q ', stripped' || fail "the packaged binary is not stripped"
 
   # apt accepts it as `apt install ./vexa_*.deb` would: every dependency resolves.
   if apt-get install -s -q "$deb" >"$work/apt.log" 2>&1; then
@@ -172,19 +194,12 @@ package() {
   fi
 }
 
-hardening() {
-  local deb unpacked=$work/unpacked missing=0
-  deb=$(the_package)
-  rm -rf "$unpacked"
-  dpkg-deb -x "$deb" "$unpacked"
-  file -b "$unpacked/usr/bin/vexa" | grep -q ', stripped' || fail "the packaged binary is not stripped"
-  "${VEXA_HARDENING_CHECK:?}" "$prefix/bin/vexa" "$unpacked/usr/bin/vexa" || missing=1
-
-  # Every object of the build was compiled with the flags, not only those that
-  # happen to call a fortifiable function.
-  local commands=$build/compile_commands.json
+# Every object of the Release build is compiled with the flags, not only
+# those that happen to call a fortifiable function, and the program is
+# linked as PIE with full RELRO.
+check_commands() {
+  local tree=$1 commands=$1/compile_commands.json missing=0 flag link
   [ -f "$commands" ] || fail "no $commands"
-  local flag
   for flag in '-fstack-protector-strong' '-D_FORTIFY_SOURCE=2' '-fPI[CE]' '-O[1-3s]'; do
     if grep '"command"' "$commands" | grep -vE -- " $flag " >/dev/null; then
       echo "compiled without $flag:" >&2
@@ -192,11 +207,33 @@ hardening() {
       missing=1
     fi
   done
+  if [ -f "$tree/build.ninja" ]; then
+    link=$(cd "$tree" && ninja -t commands vexa | tail -n 1)
+  else
+    link=$(cat "$tree/platform/sdl/CMakeFiles/vexa.dir/link.txt")
+  fi
+  for flag in '-Wl,-z,relro' '-Wl,-z,now' '-pie'; do
+    grep -qE -- "(^| )$flag( |$)" <<<"$link" || { echo "vexa is linked without $flag: $link" >&2; missing=1; }
+  done
   [ $missing -eq 0 ] || fail "hardening incomplete"
-  echo "hardening: all $(grep -c '"command"' "$commands") objects compiled with -fstack-protector-strong, -D_FORTIFY_SOURCE=2, PIC/PIE and optimisation"
+  echo "hardening flags: all $(grep -c '"command"' "$commands") objects compiled with -fstack-protector-strong, -D_FORTIFY_SOURCE=2, PIC/PIE and optimisation; vexa linked with -pie, -z relro, -z now"
+}
+
+hardening_flags() {
+  release_tree "$work/release-configured"
+  check_commands "$work/release-configured"
+}
+
+hardening() {
+  local deb unpacked=$work/unpacked
+  deb=$(the_package)
+  rm -rf "$unpacked"
+  dpkg-deb -x "$deb" "$unpacked"
+  "${VEXA_HARDENING_CHECK:?}" "$prefix/bin/vexa" "$unpacked/usr/bin/vexa" || fail "hardening incomplete"
+  check_commands "$build"
 }
 
 case "${1:-}" in
-  prepare | layout | desktop_entry | manual_page | package | hardening) "$1" ;;
-  *) fail "usage: $0 prepare|layout|desktop_entry|manual_page|package|hardening" ;;
+  prepare | release | layout | desktop_entry | manual_page | package | hardening_flags | hardening) "$1" ;;
+  *) fail "usage: $0 prepare|release|layout|desktop_entry|manual_page|package|hardening_flags|hardening" ;;
 esac

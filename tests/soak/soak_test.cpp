@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The soak as a test: 2,000 whole games on random keys, every move checked;
+// The soak as a test: whole games on random keys, every move checked (a few
+// dozen in ./test; tools/soak plays thousands on an optimised build);
 // and the two models the checks rest on, against the rules' own examples.
 #include "tests/soak/soak.h"
 
