@@ -3,7 +3,14 @@
 // from the system, the built files on a loopback server, and reading the
 // canvas back as colour numbers.
 import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+
+// playwright-core lives outside the source tree, in the node_modules that
+// npm ci made in VEXA_NODE_MODULES (a build directory).
+const modules = process.env.VEXA_NODE_MODULES;
+if (!modules) throw new Error('VEXA_NODE_MODULES is not set: the folder holding node_modules/playwright-core');
+const { chromium } = createRequire(join(modules, 'package.json'))('playwright-core');
 
 import { serveStatic } from './static_server.mjs';
 
