@@ -4,20 +4,17 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
-
 #include "computer/simulation.h"
+#include "platform/random_source.h"
+#include "rules/dice_roll.h"
 
 namespace vexa::computer {
 
 Rng::Rng(std::uint64_t seed) {
-    // splitmix64 spreads any seed over the four words.
+    // SplitMix64 spreads any seed over the four words.
     for (std::uint64_t& word : s_) {
-        seed += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = seed;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        word = z ^ (z >> 31);
+        word = splitMix64(seed);
+        seed += kSplitMixGamma;
     }
 }
 
@@ -34,18 +31,10 @@ std::uint64_t Rng::next() {
     return result;
 }
 
-int Rng::die() { return static_cast<int>(std::floor(unit() * static_cast<double>(5.999f))) + 1; }
+int Rng::die() { return dieFromUnit(unit()); }
 
 namespace {
 
-// The game's dice are floor(r x 5.999) + 1, so a 6 comes a shade less often.
-constexpr double kFaceOdds[7] = {0,
-                                 1 / 5.999,
-                                 1 / 5.999,
-                                 1 / 5.999,
-                                 1 / 5.999,
-                                 1 / 5.999,
-                                 1 - 5 / 5.999};
 
 struct Roll {
     int first, second;
@@ -59,7 +48,7 @@ constexpr std::array<Roll, 21> kRolls = [] {
     std::size_t i = 0;
     for (int a = 1; a <= 6; ++a) {
         for (int b = a; b <= 6; ++b) {
-            rolls[i++] = {a, b, kFaceOdds[a] * kFaceOdds[b] * (a == b ? 1 : 2)};
+            rolls[i++] = {a, b, dieOdds(a) * dieOdds(b) * (a == b ? 1 : 2)};
         }
     }
     return rolls;

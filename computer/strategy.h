@@ -22,7 +22,7 @@ public:
     std::uint64_t next();
     // Uniform in [0, 1).
     double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-    // A die as the game draws one: floor(r x 5.999) + 1.
+    // A die as the game draws one (rules/dice_roll.h).
     int die();
 
 private:

@@ -2,11 +2,11 @@
 // Rolling the dice, the doubles rule and the choice of square and line.
 #include "flow/dice.h"
 
-#include <cmath>
 #include <string>
 
 #include "flow/stop.h"
 #include "platform/console.h"
+#include "rules/dice_roll.h"
 #include "rules/doubles_rule.h"
 #include "rules/move_resolution.h"
 #include "screen/board.h"
@@ -28,11 +28,6 @@ CellPosition markCell(const GameState& state) {
 }
 
 }  // namespace
-
-int dieFromUnit(double r) {
-    // The factor is single-precision 5.999: face 6 comes up a shade less often.
-    return static_cast<int>(std::floor(r * static_cast<double>(5.999f))) + 1;
-}
 
 void rollDice(Console& console, GameState& state) {
     state.firstDie = static_cast<std::int16_t>(dieFromUnit(console.randomUnit()));

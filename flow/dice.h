@@ -13,9 +13,6 @@ class Console;
 inline constexpr const char* kMarkPlayer1 = "\x18";
 inline constexpr const char* kMarkPlayer2 = ">";
 
-// One die from a uniform number in [0, 1).
-int dieFromUnit(double r);
-
 // Draws both dice and shows them rolling for one second; the values shown
 // last are the dice of the turn. Leaves colour 15.
 void rollDice(Console& console, GameState& state);

@@ -4,12 +4,13 @@
 
 #include "platform/console.h"
 #include "rules/final_scoring.h"
+#include "rules/tunes.h"
 #include "screen/status_panel.h"
 
 namespace vexa {
 
 void finishGame(Console& console, GameState& state) {
-    console.playMusic(kEndTune);
+    console.playMusic(kGameTune);
     applyFinalScoring(state);
     showFinalTotals(console, state);
     console.waitAnyKey();

@@ -3,18 +3,18 @@
 #include "flow/stop.h"
 
 #include "platform/console.h"
-#include "rules/final_scoring.h"
+#include "rules/tunes.h"
 #include "screen/blink.h"
 #include "screen/status_panel.h"
 
 namespace vexa {
 
 std::string confirmStop(Console& console) {
-    console.playMusic(kStopCue);
+    console.playMusic(kPromptCue);
     const std::string key = blinkUntilKey(console, {28, 1, kStopQuestion, 9, 7});
     if (key == " ") {
         console.setColour(15);
-        console.playMusic(kEndTune);
+        console.playMusic(kGameTune);
         console.exitProgram();
     }
     showInstructionLine(console);

@@ -11,7 +11,6 @@ class Console;
 
 inline constexpr std::string_view kStopQuestion =
     " ------------------ ? ? ? Stoppen ------- (SPACE = ja) ? ? ? ------------------";
-inline constexpr const char* kStopCue = "o4l12d";
 
 // Blinks the question until a key is pending. SPACE plays the end tune and
 // ends the program (status 0); any other key restores the instruction line

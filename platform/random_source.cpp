@@ -7,23 +7,11 @@
 
 namespace vexa {
 
-namespace {
-
-// SplitMix64 finaliser: nearby seeds (clock readings a tick apart) get
-// unrelated engine states.
-std::uint64_t mix(std::uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-}  // namespace
-
 void SeededRandom::seed(double seed) {
-    // +0.0 and -0.0 are the same seed.
+    // +0.0 and -0.0 are the same seed; nearby seeds (clock readings a tick
+    // apart) get unrelated engine states.
     if (seed == 0.0) seed = 0.0;
-    engine_.seed(mix(std::bit_cast<std::uint64_t>(seed)));
+    engine_.seed(splitMix64(std::bit_cast<std::uint64_t>(seed)));
 }
 
 double SeededRandom::next() {

@@ -6,9 +6,6 @@
 
 namespace vexa {
 
-// Sounds at the end of the program, after the last move or a confirmed stop.
-inline constexpr const char* kEndTune = "l21o3cdefgfedc<bagfgab>c";
-
 // Adds each player's savings (every balance in his savings square) to his
 // opponent's score: the totals.
 void applyFinalScoring(GameState& state);

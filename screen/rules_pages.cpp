@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "rules/tunes.h"
 #include "screen/blink.h"
 #include "screen/rules_text.h"
 
@@ -28,7 +29,7 @@ void printBody(Console& console, std::span<const std::string_view> lines) {
 }  // namespace
 
 bool waitForPageKey(Console& console, int& pageNumber) {
-    console.playMusic(kPageCue);
+    console.playMusic(kPromptCue);
     ++pageNumber;
     console.locate(1, 70);
     console.setColour(kTitleColour);
@@ -63,7 +64,7 @@ void showRulesPages(Console& console) {
     console.printText(kRulesTitle, true);
     console.setColour(kBodyColour);
     console.printText("", true);
-    console.playMusic(kIntroTune);
+    console.playMusic(kGameTune);
     printBody(console, kRulesPageBodies[0]);
     if (waitForPageKey(console, pageNumber)) {
         return;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The texts and tunes of the rules pages.
+// The texts of the rules pages; their tune and cue are in rules/tunes.h.
 #pragma once
 
 #include <array>
@@ -20,9 +20,6 @@ inline constexpr std::string_view kRulesHeader = "                ---------VEXA-
 inline constexpr std::string_view kRulesPrompt = "-> Druk een toets (ESC voor VEXA)...";
 inline constexpr std::string_view kRulesWish = "Veel VEXAistisch plezier!";
 inline constexpr std::string_view kRulesCredit = "Een bordspel met teerlingen, gemaakt door het VEXA-project";
-
-inline constexpr std::string_view kIntroTune = "l21o3cdefgfedc<bagfgab>c";
-inline constexpr std::string_view kPageCue = "o4l12d";
 
 // Body lines of pages 1 to 5 (index 0 is page 1), one text row per line, in
 // code page 437.

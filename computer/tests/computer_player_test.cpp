@@ -22,6 +22,7 @@
 #include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
+#include "rules/dice_roll.h"
 #include "screen/status_panel.h"
 
 namespace vexa::computer {
@@ -146,7 +147,7 @@ struct FirstTurn {
         : player(watch, {ComputerPlays::kPlayer1, ComputerLevel::kStrong}, std::make_unique<ToldStrategy>(swap)),
           keys_(std::move(keys)) {
         // Two different dice, whatever the rolling display makes of them.
-        backend.scriptRandom({HeadlessBackend::unitForDie(1), HeadlessBackend::unitForDie(4)});
+        backend.scriptRandom({unitForDie(1), unitForDie(4)});
         backend.press(kEsc);  // skips the rules pages
     }
     // Runs the game until the person has to move or it ends: the exit

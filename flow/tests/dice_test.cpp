@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 #include "flow/dice.h"
 #include "flow/stop.h"
 #include "platform/tests/pc_key_cases.h"
 #include "platform/time_of_day.h"
+#include "rules/dice_roll.h"
 #include "rules/doubles_rule.h"
+#include "rules/tunes.h"
 #include "screen/board.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/screen_text.h"
@@ -22,18 +23,6 @@ namespace {
 using testing::kReturn;
 using testing::kTab;
 using testing::TestGame;
-
-TEST(DieFromUnit, UsesTheSinglePrecisionFactor) {
-    const double f = static_cast<double>(5.999f);
-    EXPECT_EQ(dieFromUnit(0.0), 1);
-    EXPECT_EQ(dieFromUnit(0.5), 3);
-    EXPECT_EQ(dieFromUnit(std::nextafter(1.0, 0.0)), 6);
-    // Just above 5 / 5.999f: a six. With the double 5.999 it would be a five.
-    EXPECT_EQ(dieFromUnit(std::nextafter(5.0 / f, 1.0)), 6);
-    EXPECT_EQ(dieFromUnit(std::nextafter(5.0 / f, 0.0)), 5);
-    for (int face = 1; face <= 6; ++face) EXPECT_EQ(dieFromUnit(HeadlessBackend::unitForDie(face)), face);
-}
-
 
 std::string diceLine(int a, int b) {
     return "  Teerlingen    :        " + std::to_string(a) + "  -  " + std::to_string(b) + " ";
@@ -185,7 +174,7 @@ TEST(ChooseAssignment, KeysWithShiftCtrlOrAltSwapAndNeitherConfirmNorAskToStop) 
         playChoice(game, 2, 3, 4, {{3, 4, shiftTab}, {4, 3, ctrlTab}, {3, 4, altEsc}, {4, 3, kTab}});
         EXPECT_EQ(game.state.squareDie, 4);
         const std::vector<int> heard = testing::frequenciesOf(game.backend.tones());
-        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kStopCue}).at(0)), 0)
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kPromptCue}).at(0)), 0)
             << "no stop question";
     }
     {

@@ -6,6 +6,7 @@
 #include "tests/support/screen_text.h"
 #include "tests/support/test_game.h"
 #include "rules/final_scoring.h"
+#include "rules/tunes.h"
 #include "screen/status_panel.h"
 
 namespace vexa {
@@ -69,7 +70,7 @@ TEST(FinishGame, AddsTheOpponentsSavingsShowsTheTotalsAndWaitsForANewKey) {
         // The score lines still show the start of the last turn.
         EXPECT_EQ(textAt(game.screen(), 24, 71, 4), " 10 ");
         EXPECT_EQ(textAt(game.screen(), 26, 71, 4), " 4  ");
-        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kEndTune}));
+        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kGameTune}));
         // Totals and the wait came once only the tune's last note was still
         // to begin: when the sixteenth note stopped sounding.
         std::vector<TonePart> notes;

@@ -8,7 +8,7 @@
 #include "tests/support/screen_text.h"
 #include "tests/support/test_game.h"
 #include "platform/time_of_day.h"
-#include "rules/final_scoring.h"
+#include "rules/tunes.h"
 #include "screen/status_panel.h"
 
 namespace vexa {
@@ -90,7 +90,7 @@ TEST(ConfirmStop, SpaceEndsTheProgramWithTheEndTuneAndNoTotals) {
         EXPECT_EQ(game.console.screen().colour(), 15);
         EXPECT_TRUE(game.backend.restored());
         // Cue, then the end tune, whose last note the end of the program cuts off.
-        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kStopCue, kEndTune}));
+        EXPECT_EQ(testing::frequenciesOf(game.backend.tones()), testing::tuneFrequencies({kPromptCue, kGameTune}));
         const std::vector<TonePart> heard = game.backend.heardTones();
         EXPECT_LT(testing::frequenciesOf(heard).size(), testing::frequenciesOf(game.backend.tones()).size());
         EXPECT_GE(exitAt - escapeAt, secondsToCycles(1.5));
@@ -152,7 +152,7 @@ TEST(ConfirmStop, TheDecliningKeyRestoresTheInstructionLineAndActsAsAChoiceKey) 
         EXPECT_EQ(testing::inkColour(game.console.screen(), 28, 1, 79), 7);
         // One question cue only: the declining ESC is not taken for a new stop.
         const std::vector<int> heard = testing::frequenciesOf(game.backend.tones());
-        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kStopCue}).at(0)), 1);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kPromptCue}).at(0)), 1);
         EXPECT_EQ(testing::checkBoardPicture(game.console.screen(), game.state), "");
     }
 }

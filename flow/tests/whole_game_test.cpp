@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/program.h"
+#include "rules/dice_roll.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/game_checks.h"
 #include "tests/support/screen_text.h"
@@ -32,8 +33,8 @@ TEST(WholeGame, TwoHundredSixteenTurnsKeepTheInvariantsAndTheTotalsMatchTheSavin
     for (int turn = 0; turn < 216; ++turn) {
         const int first = (turn * 5) % 6 + 1;
         const int second = turn % 7 == 3 ? first : (first + turn % 5) % 6 + 1;
-        draws.push_back(HeadlessBackend::unitForDie(first));
-        draws.push_back(HeadlessBackend::unitForDie(second));
+        draws.push_back(unitForDie(first));
+        draws.push_back(unitForDie(second));
     }
     game.backend.scriptRandom(draws);
     // ESC skips the rules pages; the "q" after it toggles the first choice.

@@ -179,9 +179,4 @@ std::vector<TonePart> HeadlessBackend::heardTones() const {
     return heard;
 }
 
-double HeadlessBackend::unitForDie(int face) {
-    face = std::clamp(face, 1, 6);
-    return (face - 0.5) / static_cast<double>(5.999f);
-}
-
 }  // namespace vexa

@@ -126,8 +126,6 @@ public:
         std::size_t keysRead = 0;
     };
     const std::vector<Seeding>& seedings() const { return seedings_; }
-    // An r for which floor(r * 5.999f) + 1 == face.
-    static double unitForDie(int face);
 
     // The picture as last presented.
     const Framebuffer& presented() const { return presented_; }

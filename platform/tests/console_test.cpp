@@ -416,16 +416,6 @@ TEST(Random, ScriptedValuesComeFirstThenTheSeededGenerator) {
     EXPECT_EQ(fallback, same.next());
 }
 
-TEST(Random, UnitForDieGivesThatFace) {
-    for (int face = 1; face <= 6; ++face) {
-        const double r = HeadlessBackend::unitForDie(face);
-        EXPECT_GE(r, 0.0);
-        EXPECT_LT(r, 1.0);
-        EXPECT_EQ(static_cast<int>(std::floor(r * 5.999f)) + 1, face);
-        EXPECT_EQ(static_cast<int>(static_cast<float>(r) * 5.999f) + 1, face);
-    }
-}
-
 TEST(Random, SeededGeneratorIsRepeatableBelowOneAndRoughlyUniform) {
     SeededRandom a, b, c;
     a.seed(43200.0);

@@ -22,7 +22,8 @@
 #include "flow/program.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
-#include "rules/final_scoring.h"
+#include "platform/random_source.h"
+#include "rules/tunes.h"
 #include "tests/support/game_checks.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/trace_recorder.h"
@@ -41,13 +42,6 @@ constexpr double kDaySeconds = 86400.0;
 constexpr PitCycles kVirtualTimeLimit = secondsToCycles(6 * 3600.0);
 // Far more idle rounds than any game needs: the program takes no key.
 constexpr long kIdleLimit = 200000;
-
-std::uint64_t mix(std::uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 // Raised inside the program's waits when a check fails, so the game stops there.
 struct SoakFault {
@@ -120,7 +114,7 @@ double uniform(std::mt19937_64& rng, double low, double high) {
 bool chance(std::mt19937_64& rng, double p) { return uniform(rng, 0, 1) < p; }
 
 SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber)
-    : rng_(mix(runSeed ^ mix(gameNumber + 1))),
+    : rng_(splitMix64(runSeed ^ splitMix64(gameNumber + 1))),
       startTimeOfDay_([this] {
           // One game in eight starts just before midnight, so the clock
           // wraps during rolls, blinks and tunes.
@@ -396,7 +390,7 @@ void SoakGame::checkEnd(int status) {
     // The end tune is the last thing played, on both ways out.
     static const std::vector<int> endTune = [] {
         HeadlessConsole reference;
-        reference.console.playMusic(kEndTune);
+        reference.console.playMusic(kGameTune);
         return soundingFrequencies(reference.backend.tones());
     }();
     const std::vector<int> played = soundingFrequencies(inner_.tones());

@@ -7,6 +7,7 @@
 #include "flow/dice.h"
 #include "tests/support/screen_text.h"
 #include "flow/show_move.h"
+#include "rules/dice_roll.h"
 #include "rules/move_resolution.h"
 
 namespace vexa::testing {
@@ -17,7 +18,7 @@ void TestGame::start() {
 }
 
 void TestGame::drawDice(int first, int second) {
-    backend.scriptRandom({HeadlessBackend::unitForDie(first), HeadlessBackend::unitForDie(second)});
+    backend.scriptRandom({unitForDie(first), unitForDie(second)});
 }
 
 void TestGame::rollNext(int first, int second) {
@@ -26,7 +27,7 @@ void TestGame::rollNext(int first, int second) {
     // the same time of day shows it.
     HeadlessConsole probe(startSeconds);
     probe.backend.waitUntil(backend.now(), {});
-    probe.backend.scriptRandom({HeadlessBackend::unitForDie(1), HeadlessBackend::unitForDie(1)});
+    probe.backend.scriptRandom({unitForDie(1), unitForDie(1)});
     GameState scratch{};
     rollDice(probe.console, scratch);
     const int advance = scratch.firstDie - 1;

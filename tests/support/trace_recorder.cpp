@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/random_source.h"
+
 namespace vexa {
 
 namespace {
@@ -17,18 +19,13 @@ namespace {
 // The longest gap between two pictures of one run: one 60 Hz frame, rounded up.
 constexpr PitCycles kFrameGap = (kPitHz + 59) / 60;
 
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
+// The recorded traces hold these hashes: the mixing stays exactly as it is.
 std::uint64_t hashRow(const std::uint8_t* row) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = kSplitMixGamma;
     for (int x = 0; x < Framebuffer::kWidth; x += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, row + x, sizeof word);
-        h = mix(h ^ word) + 0x9E3779B97F4A7C15ull;
+        h = mixBits(h ^ word) + kSplitMixGamma;
     }
     return h;
 }
@@ -108,11 +105,11 @@ void TraceRecorder::present(const Framebuffer& screen) {
             rowHashes_[static_cast<std::size_t>(y)] = hashRow(shown_.data() + y * Framebuffer::kWidth);
         }
         std::uint64_t picture = 0;
-        for (std::uint64_t row : rowHashes_) picture = mix(picture ^ row) + 1;
+        for (std::uint64_t row : rowHashes_) picture = mixBits(picture ^ row) + 1;
         const PitCycles now = inner_.now();
         if (runCount_ > 0 && now - runLast_ <= kFrameGap) {
             ++runCount_;
-            runHash_ = mix(runHash_ ^ picture ^ mix(static_cast<std::uint64_t>(now)));
+            runHash_ = mixBits(runHash_ ^ picture ^ mixBits(static_cast<std::uint64_t>(now)));
         } else {
             flushPictures();
             runCount_ = 1;

@@ -14,9 +14,10 @@ using namespace vexa;
 
 namespace {
 
-// A small fast generator: the figures are about the rules, not the dice.
+// A small fast generator (xorshift64 from Marsaglia's example seed): the
+// figures are about the rules, not the dice.
 struct Dice {
-    std::uint64_t s = 0x9E3779B97F4A7C15ull;
+    std::uint64_t s = 88172645463325252ull;
     int roll() {
         s ^= s << 13;
         s ^= s >> 7;
