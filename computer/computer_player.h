@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/computer_option.h"
+#include "computer/computer_option.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "rules/game_state.h"

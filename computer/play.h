@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/backend.h"
-#include "platform/computer_option.h"
+#include "computer/computer_option.h"
 
 namespace vexa::computer {
 

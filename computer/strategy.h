@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/computer_option.h"
+#include "computer/computer_option.h"
 #include "rules/game_state.h"
 
 namespace vexa::computer {

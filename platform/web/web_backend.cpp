@@ -25,8 +25,8 @@ EM_JS(void, vexa_js_present, (const void* rgba, int x, int y, int w, int h), {
 });
 EM_JS(int, vexa_js_take_key, (char* out), { return Module.vexaPage.takeKey(out); });
 EM_ASYNC_JS(void, vexa_js_sleep, (double ms), { await Module.vexaPage.sleep(ms); });
-EM_ASYNC_JS(int, vexa_js_wait_start, (int twoPlayersRow, int computerRow), {
-    return await Module.vexaPage.waitForStart(twoPlayersRow, computerRow);
+EM_ASYNC_JS(int, vexa_js_wait_start, (int firstRow, int secondRow), {
+    return await Module.vexaPage.waitForStart(firstRow, secondRow);
 });
 EM_JS(int, vexa_js_offered_computer, (), { return Module.vexaPage.offeredComputer(); });
 EM_JS(int, vexa_js_offered_level, (), { return Module.vexaPage.offeredLevel(); });
@@ -50,46 +50,7 @@ PitCycles msToCycles(double ms) {
     return std::llround(ms * static_cast<double>(kPitHz) / 1000.0);
 }
 
-// Prints centred on a row in one colour.
-void printCentred(Framebuffer& screen, int row, std::string_view text, int colour) {
-    screen.setColour(colour);
-    screen.locate(row, (Framebuffer::kColumns - static_cast<int>(text.size())) / 2 + 1);
-    screen.printText(text, false);
-}
-
-// The computer's choice on the start screen, as the address offers it.
-std::string_view computerChoiceText(ComputerPlays plays) {
-    switch (plays) {
-        case ComputerPlays::kPlayer1: return "2  tegen de computer, die begint";
-        case ComputerPlays::kBoth: return "2  de computer tegen zichzelf";
-        case ComputerPlays::kNobody:
-        case ComputerPlays::kPlayer2: break;
-    }
-    return "2  tegen de computer";
-}
-
 }  // namespace
-
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst) {
-    screen.clear();
-    // A double frame in the title colour of the rules pages.
-    screen.drawBox(132, 120, 507, 359, 11);
-    screen.drawBox(135, 123, 504, 356, 3);
-    printCentred(screen, 10, "VEXA", 11);
-    printCentred(screen, 12, "het bordspel met teerlingen", 7);
-    // The choice that any other key takes stands out in yellow.
-    const std::string_view computer = computerChoiceText(offered);
-    const int width = static_cast<int>(std::max(computer.size(), kTwoPlayersText.size()));
-    const int column = (Framebuffer::kColumns - width) / 2 + 1;
-    screen.setColour(computerFirst ? 7 : 14);
-    screen.locate(kTwoPlayersRow, column);
-    screen.printText(kTwoPlayersText, false);
-    screen.setColour(computerFirst ? 14 : 7);
-    screen.locate(kComputerRow, column);
-    screen.printText(computer, false);
-    printCentred(screen, 19, "druk op 1 of 2, of klik op je keuze;", 14);
-    printCentred(screen, 20, "een andere toets kiest de gele", 14);
-}
 
 WebBackend::WebBackend()
     : rgba_(static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight, kRgbaWords[0]) {
@@ -171,24 +132,12 @@ void WebBackend::playTones(std::span<const TonePart> parts) {
 
 void WebBackend::silence() { vexa_js_silence(); }
 
-ComputerOption WebBackend::waitForStart() {
-    // What the address asks for (?computer=1, 2 or both; ?level=...):
-    // the computer's choice is then the one shown first.
-    ComputerOption offered;
-    const int asked = vexa_js_offered_computer();
-    offered.plays = asked >= 1 && asked <= 3 ? static_cast<ComputerPlays>(asked) : ComputerPlays::kNobody;
-    const int level = vexa_js_offered_level();
-    if (level >= 0 && level <= 2) offered.level = static_cast<ComputerLevel>(level);
-    const bool computerFirst = offered.plays != ComputerPlays::kNobody;
-    if (!computerFirst) offered.plays = ComputerPlays::kPlayer2;
+int WebBackend::offeredComputer() { return vexa_js_offered_computer(); }
 
-    Framebuffer screen;
-    drawStartScreen(screen, offered.plays, computerFirst);
-    present(screen);
-    ComputerOption chosen = offered;
-    if (vexa_js_wait_start(kTwoPlayersRow, kComputerRow) == 0) chosen.plays = ComputerPlays::kNobody;
-    vexa_js_show_players(describeComputer(chosen).c_str());
-    return chosen;
-}
+int WebBackend::offeredLevel() { return vexa_js_offered_level(); }
+
+int WebBackend::waitForStartChoice(int firstRow, int secondRow) { return vexa_js_wait_start(firstRow, secondRow); }
+
+void WebBackend::showPlayers(const std::string& text) { vexa_js_show_players(text.c_str()); }
 
 }  // namespace vexa

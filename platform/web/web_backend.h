@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/computer_option.h"
 #include "platform/framebuffer.h"
 #include "platform/random_source.h"
 
@@ -31,11 +31,20 @@ public:
     void restoreDisplay() override {}  // the last picture stays on the page
     RandomSource& random() override { return random_; }
 
-    // Shows the start screen, two players or against the computer, and
-    // sleeps until the player chooses by key or click; that press opens the
-    // sound and is not handed to the game. Gives whom the computer plays
-    // (nobody for two players); the page then says so on the picture's bottom rows.
-    ComputerOption waitForStart();
+    // The page's own means around the picture, for the start screen and
+    // the players line that the program puts together.
+    // What the address asks for: ?computer= as 1, 2 or 3 (both), 0 for
+    // nothing; ?level= as 0, 1 or 2, -1 for nothing.
+    int offeredComputer();
+    int offeredLevel();
+    // Sleeps until the first key press or click of the page, which opens
+    // the sound and is not handed to the game. Gives which of the two
+    // choices standing on text rows `firstRow` and `secondRow` it chose:
+    // 0 or 1.
+    int waitForStartChoice(int firstRow, int secondRow);
+    // Who plays whom, under the picture and in the page's title; nothing
+    // for an empty text.
+    void showPlayers(const std::string& text);
 
 private:
     // Moves the key presses the page collected into the keyboard.
@@ -47,15 +56,5 @@ private:
     // The canvas picture as RGBA words, shared with the page script.
     std::vector<std::uint32_t> rgba_;
 };
-
-// The start screen's two choices, by text row.
-inline constexpr int kTwoPlayersRow = 15;
-inline constexpr int kComputerRow = 17;
-inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
-
-// The start screen, drawn with the console's own font and colours: the
-// computer's choice as `offered` plays it, and in yellow when it is the one
-// any key takes.
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst);
 
 }  // namespace vexa

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/sdl/desktop.h"
+#include "app/desktop.h"
 #include "platform/sdl/tests/probe_picture.h"
 
 namespace {

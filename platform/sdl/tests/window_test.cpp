@@ -26,7 +26,7 @@
 #include "platform/framebuffer.h"
 #include "platform/music.h"
 #include "platform/pit_time.h"
-#include "platform/sdl/command_line.h"
+#include "app/command_line.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/tests/x_checks.h"
 #include "platform/sdl/tests/probe_picture.h"

@@ -2,7 +2,7 @@
 // The desktop program's start: SDL, the window and the console around a game.
 #pragma once
 
-#include "platform/computer_option.h"
+#include "computer/computer_option.h"
 
 namespace vexa {
 

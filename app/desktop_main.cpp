@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's entry: two players, or the computer in the seats --computer names.
 #include "computer/play.h"
-#include "platform/sdl/desktop.h"
+#include "app/desktop.h"
 
 int main(int argc, char** argv) {
     // Full screen hides the title: who plays whom goes on the picture.

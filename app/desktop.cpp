@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // runDesktop: reads the options, finds the display, sets SDL up, runs the
 // game, cleans up.
-#include "platform/sdl/desktop.h"
+#include "app/desktop.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,7 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/quoted.h"
-#include "platform/sdl/command_line.h"
+#include "app/command_line.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/x11_screen.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the desktop program's options: what each argument list starts,
 // what it prints and with which status it ends.
-#include "platform/sdl/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

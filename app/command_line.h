@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/computer_option.h"
+#include "computer/computer_option.h"
 #include "platform/quoted.h"
 
 namespace vexa {

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The start screen's words and where they stand.
+#include "app/start_screen.h"
+
+#include <algorithm>
+
+namespace vexa::app {
+
+namespace {
+
+// Prints centred on a row in one colour.
+void printCentred(Framebuffer& screen, int row, std::string_view text, int colour) {
+    screen.setColour(colour);
+    screen.locate(row, (Framebuffer::kColumns - static_cast<int>(text.size())) / 2 + 1);
+    screen.printText(text, false);
+}
+
+// The computer's choice on the start screen, as the address offers it.
+std::string_view computerChoiceText(ComputerPlays plays) {
+    switch (plays) {
+        case ComputerPlays::kPlayer1: return "2  tegen de computer, die begint";
+        case ComputerPlays::kBoth: return "2  de computer tegen zichzelf";
+        case ComputerPlays::kNobody:
+        case ComputerPlays::kPlayer2: break;
+    }
+    return "2  tegen de computer";
+}
+
+}  // namespace
+
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst) {
+    screen.clear();
+    // A double frame in the title colour of the rules pages.
+    screen.drawBox(132, 120, 507, 359, 11);
+    screen.drawBox(135, 123, 504, 356, 3);
+    printCentred(screen, 10, "VEXA", 11);
+    printCentred(screen, 12, "het bordspel met teerlingen", 7);
+    // The choice that any other key takes stands out in yellow.
+    const std::string_view computer = computerChoiceText(offered);
+    const int width = static_cast<int>(std::max(computer.size(), kTwoPlayersText.size()));
+    const int column = (Framebuffer::kColumns - width) / 2 + 1;
+    screen.setColour(computerFirst ? 7 : 14);
+    screen.locate(kTwoPlayersRow, column);
+    screen.printText(kTwoPlayersText, false);
+    screen.setColour(computerFirst ? 14 : 7);
+    screen.locate(kComputerRow, column);
+    screen.printText(computer, false);
+    printCentred(screen, 19, "druk op 1 of 2, of klik op je keuze;", 14);
+    printCentred(screen, 20, "een andere toets kiest de gele", 14);
+}
+
+}  // namespace vexa::app
