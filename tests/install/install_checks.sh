@@ -210,7 +210,7 @@ check_commands() {
   if [ -f "$tree/build.ninja" ]; then
     link=$(cd "$tree" && ninja -t commands vexa | tail -n 1)
   else
-    link=$(cat "$tree/platform/sdl/CMakeFiles/vexa.dir/link.txt")
+    link=$(cat "$tree/app/CMakeFiles/vexa.dir/link.txt")
   fi
   for flag in '-Wl,-z,relro' '-Wl,-z,now' '-pie'; do
     grep -qE -- "(^| )$flag( |$)" <<<"$link" || { echo "vexa is linked without $flag: $link" >&2; missing=1; }
