@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny static file server for the browser files, on the loopback address
 // only; used by ./play-web, the browser tests and the measurement script.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -30,6 +31,16 @@ function fileFor(base, url) {
   return { file };
 }
 
+// Whether an If-None-Match header names `tag`: a list of tags, weak ones
+// included, or "*".
+function matchesTag(header, tag) {
+  if (!header) return false;
+  return header.split(',').some((each) => {
+    const one = each.trim();
+    return one === '*' || one === tag || one === `W/${tag}`;
+  });
+}
+
 // Serves `root` on 127.0.0.1:`port` (0: any free port); resolves to the server.
 // Any page in the browser can send it requests, so none of them may stop it.
 export function serveStatic(root, port = 0) {
@@ -51,10 +62,20 @@ export function serveStatic(root, port = 0) {
       response.writeHead(404).end('not found');
       return;
     }
+    // The browser keeps what it fetched and asks each time whether it is
+    // still current (no-cache); the tag, from the contents, lets the answer
+    // be "unchanged" without the file, also for the service worker, which
+    // asks for the files the page has just loaded.
+    const tag = `"${createHash('sha256').update(body).digest('base64url')}"`;
+    const headers = { 'Cache-Control': 'no-cache', ETag: tag };
+    if (matchesTag(request.headers['if-none-match'], tag)) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     response.writeHead(200, {
+      ...headers,
       'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
       'Content-Length': body.length,
-      'Cache-Control': 'no-cache',
     });
     response.end(request.method === 'HEAD' ? undefined : body);
   });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The static server behind ./play-web, run as ./play-web runs it: a request
-// it cannot serve gets its answer and the next request is served.
+// it cannot serve gets its answer and the next request is served; a file the
+// browser holds already is confirmed without being sent again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -38,13 +39,13 @@ async function startServer(t) {
     });
     child.once('exit', (code) => fail(new Error(`server exited (${code}) before listening: ${stderr}`)));
   });
-  return { port, child, stderr: () => stderr };
+  return { port, child, dir, stderr: () => stderr };
 }
 
 // One request on a connection of its own; resolves to status, headers, body.
-function fetchRaw(port, method, path) {
+function fetchRaw(port, method, path, headers = {}) {
   return new Promise((done, fail) => {
-    const req = request({ host: '127.0.0.1', port, method, path, agent: false }, (res) => {
+    const req = request({ host: '127.0.0.1', port, method, path, headers, agent: false }, (res) => {
       let body = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { body += chunk; });
@@ -96,4 +97,33 @@ test('GET and HEAD get the file, HEAD without its body', async (t) => {
   assert.equal(head.headers['content-type'], 'text/html; charset=utf-8');
   assert.equal(head.headers['content-length'], String(Buffer.byteLength(kPage)));
   assert.equal(head.body, '');
+});
+
+test('a file the browser holds is confirmed by its tag without its body, and a changed file gets a new tag', async (t) => {
+  const server = await startServer(t);
+  const first = await fetchRaw(server.port, 'GET', '/index.html');
+  const tag = first.headers.etag;
+  assert.match(tag, /^"[\w-]+"$/);
+  assert.equal(first.headers['cache-control'], 'no-cache');
+  for (const [ifNoneMatch, status] of [
+    [tag, 304],
+    [`W/${tag}`, 304],
+    [`"other", ${tag}`, 304],
+    ['*', 304],
+    ['"other"', 200],
+    ['', 200],
+  ]) {
+    for (const method of ['GET', 'HEAD']) {
+      const answer = await fetchRaw(server.port, method, '/index.html', ifNoneMatch ? { 'If-None-Match': ifNoneMatch } : {});
+      assert.equal(answer.status, status, `${method} If-None-Match: ${ifNoneMatch}`);
+      assert.equal(answer.headers.etag, tag, `${method} If-None-Match: ${ifNoneMatch}`);
+      assert.equal(answer.body, status === 200 && method === 'GET' ? kPage : '', `${method} If-None-Match: ${ifNoneMatch}`);
+    }
+  }
+  // The same size and second, other contents: the tag follows the contents.
+  writeFileSync(join(server.dir, 'web', 'index.html'), kPage.replace('page', 'PAGE'));
+  const changed = await fetchRaw(server.port, 'GET', '/index.html', { 'If-None-Match': tag });
+  assert.equal(changed.status, 200);
+  assert.equal(changed.body, kPage.replace('page', 'PAGE'));
+  assert.notEqual(changed.headers.etag, tag);
 });
