@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Prints what the browser build costs: file sizes raw and gzipped, the time
-// from navigation to the first picture, and the CPU the page uses while the
-// program waits for a key. Figures only; nothing here passes or fails.
+// Prints what the browser build costs: file sizes raw and gzipped, the bytes
+// a first visit fetches, the time from navigation to the first picture, and
+// the CPU the page uses while the program waits for a key. Figures only; nothing here passes or fails.
 // Usage: node tools/measure_web.mjs DIST [LOADS] [SECONDS] (tools/measure-web
 // installs the browser tests' packages it needs first)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { gameUrl, launchChromium, openGame } from '../tests/web/browser_helpers.mjs';
+import { serveStatic } from '../tests/web/static_server.mjs';
 
 const [dist, loadsArg = '10', secondsArg = '10'] = process.argv.slice(2);
 if (!dist) {
@@ -33,6 +34,46 @@ function sizes() {
   }
   console.log(`  ${'total'.padEnd(20)} ${String(raw).padStart(8)} B raw ${String(packed).padStart(8)} B gzip` +
     ` (${(packed / 1024).toFixed(1)} KiB)`);
+}
+
+// What the server sends on a first visit, in a browser that has never seen
+// the page, until the service worker holds the build: every whole answer,
+// raw and as gzip -9 would send it.
+async function firstVisitBytes(browser) {
+  const server = await serveStatic(dist);
+  const bodies = [];
+  server.on('request', (request, response) => {
+    response.on('finish', () => {
+      if (request.method !== 'GET' || response.statusCode !== 200) return;
+      const path = new URL(request.url, 'http://localhost').pathname;
+      bodies.push({ path, body: readFileSync(join(dist, path === '/' ? 'index.html' : path)) });
+    });
+  });
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(gameUrl(server));
+    await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
+    await page.evaluate(async () => {
+      if (!('serviceWorker' in navigator)) return;
+      const registration = await navigator.serviceWorker.ready;
+      await new Promise((done) => {
+        if (registration.active.state === 'activated') done();
+        else registration.active.addEventListener('statechange', done);
+      });
+    });
+  } finally {
+    await context.close();
+    server.close();
+  }
+  const raw = bodies.reduce((sum, { body }) => sum + body.length, 0);
+  const packed = bodies.reduce((sum, { body }) => sum + gzipSync(body, { level: 9 }).length, 0);
+  const counts = new Map();
+  for (const { path } of bodies) counts.set(path, (counts.get(path) || 0) + 1);
+  const again = [...counts].filter(([, n]) => n > 1).map(([path, n]) => `${path} x${n}`);
+  console.log('First visit, until the service worker keeps the build:');
+  console.log(`  ${bodies.length} files sent, ${raw} B raw, ${packed} B gzip (${(packed / 1024).toFixed(1)} KiB);` +
+    ` sent more than once: ${again.length ? again.join(', ') : 'none'}`);
 }
 
 const median = (values) => {
@@ -99,6 +140,7 @@ async function idleCpu(browser, cdp, label, page) {
 sizes();
 const { browser, server } = await launchChromium(dist);
 try {
+  await firstVisitBytes(browser);
   await firstPicture(browser, server);
 
   const cdp = await browser.newBrowserCDPSession();

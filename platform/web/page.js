@@ -165,11 +165,24 @@ Module.vexaPage = (function () {
   });
   // A touch lets the page start its sound only as it ends.
   window.addEventListener('pointerup', wakeAudioOnGesture);
-  // A page that cannot run the program (no WebAssembly, a missing file, a
-  // fault) says so instead of staying on the loading notice.
+  // A page that cannot run the program (no WebAssembly, a missing or
+  // damaged file, a fault) says so instead of staying on the loading notice:
+  // before the start screen it could not start, and trying again may help.
+  // The runtime may report one failure more than once.
   Module.onAbort = function (what) {
+    if (status.phase === 'failed') return;
+    if (status.phase === 'loading' && window.vexaCannotStart) {
+      console.error('VEXA:', String(what || 'abort'));
+      window.vexaCannotStart();
+      return;
+    }
     Module.vexaPage.finished(1, String(what || 'abort'));
   };
+  // The runtime leaves a program file that the network did not deliver at
+  // all as a rejected promise that no one handles.
+  window.addEventListener('unhandledrejection', function (ev) {
+    if (status.phase === 'loading') Module.onAbort(ev.reason);
+  });
 
   function stopAt(node, at) {
     node.gain.gain.cancelScheduledValues(at);

@@ -274,25 +274,45 @@ test('stopping ends the game: the notice offers a new game and the last screen s
   await page.close();
 });
 
-test('a page whose program cannot load says so instead of staying on the loading notice', async () => {
-  const broken = mkdtempSync(join(tmpdir(), 'vexa-web-'));
-  for (const name of ['index.html', 'vexa.js']) copyFileSync(join(dist, name), join(broken, name));
-  const brokenServer = await serveStatic(broken);
-  try {
-    const page = await chromium.browser.newPage();
-    const logged = [];
-    page.on('console', (message) => {
-      if (message.type() === 'error') logged.push(message.text());
-    });
-    await page.goto(gameUrl(brokenServer));
-    await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
-    // The player reads Dutch only; the runtime's own words go to the console.
-    const notice = await page.evaluate(() => document.getElementById('notice').innerText);
-    assert.match(notice, /^Er ging iets mis: VEXA is gestopt\.\s*Nieuw spel$/);
-    assert.ok(logged.some((text) => /^VEXA: \S/.test(text)), `no detail on the console: ${logged.join(' | ')}`);
-    await page.close();
-  } finally {
-    brokenServer.close();
-    rmSync(broken, { recursive: true, force: true });
+test('a page whose program cannot load says it cannot start, and its button tries again', async () => {
+  // Which of the program's files does not arrive, how, and whether the
+  // runtime has words of its own for the console (a missing script runs nothing).
+  for (const [missing, how, detail] of [
+    ['vexa.wasm', 'not on the server', true],
+    ['vexa.js', 'not on the server', false],
+    ['vexa.wasm', 'the connection fails', true],
+  ]) {
+    const broken = mkdtempSync(join(tmpdir(), 'vexa-web-'));
+    for (const name of ['index.html', 'vexa.js', 'vexa.wasm']) {
+      if (name !== missing || how !== 'not on the server') copyFileSync(join(dist, name), join(broken, name));
+    }
+    const brokenServer = await serveStatic(broken);
+    try {
+      const page = await chromium.browser.newPage();
+      const logged = [];
+      page.on('console', (message) => {
+        if (message.type() === 'error') logged.push(message.text());
+      });
+      if (how === 'the connection fails') await page.route(`**/${missing}`, (route) => route.abort('connectionreset'));
+      await page.goto(gameUrl(brokenServer));
+      await page.waitForFunction(() => window.vexaState?.phase === 'failed', null, { timeout: 20000 });
+      // The player reads Dutch only; the runtime's own words go to the console.
+      const notice = await page.evaluate(() => ({
+        text: document.getElementById('notice').innerText,
+        focused: document.activeElement.textContent,
+      }));
+      assert.match(notice.text, /^VEXA kon niet starten\.\s*Opnieuw proberen$/, `${missing} ${how}`);
+      assert.equal(notice.focused, 'Opnieuw proberen', `${missing} ${how}`);
+      if (detail) assert.ok(logged.some((text) => /^VEXA: \S/.test(text)), `no detail on the console: ${logged.join(' | ')}`);
+      // The file is back: the button starts the game.
+      copyFileSync(join(dist, missing), join(broken, missing));
+      await page.unrouteAll();
+      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+      await page.waitForFunction(() => window.vexaState?.phase === 'start', null, { timeout: 20000 });
+      await page.close();
+    } finally {
+      brokenServer.close();
+      rmSync(broken, { recursive: true, force: true });
+    }
   }
 });
