@@ -32,9 +32,22 @@ Module.vexaPage = (function () {
   // The start screen's choices: text rows of the picture, and the one that
   // any other key or a click beside them takes (0 two players, 1 the computer).
   var choiceRows = [0, 0];
+  // What the address asks for (?computer=, ?level=). A Map answers only
+  // its own names; a plain object would also answer 'constructor' or
+  // 'toString'. A value it does not know is said on the start screen, and
+  // the game starts as without it.
   var address = new URLSearchParams(location.search);
-  var offeredComputer = { '1': 1, '2': 2, both: 3 }[address.get('computer')] || 0;
-  var offeredLevel = { makkelijk: 0, normaal: 1, sterk: 2 }[address.get('level')];
+  var addressNotes = [];
+  function fromAddress(name, values, otherwise) {
+    var value = address.get(name);
+    if (value === null) return otherwise;
+    if (values.has(value)) return values.get(value);
+    addressNotes.push('Onbekend in het adres: ' + name + '=' + value +
+      ' (bekend: ' + Array.from(values.keys()).join(', ') + ').');
+    return otherwise;
+  }
+  var offeredComputer = fromAddress('computer', new Map([['1', 1], ['2', 2], ['both', 3]]), 0);
+  var offeredLevel = fromAddress('level', new Map([['makkelijk', 0], ['normaal', 1], ['sterk', 2]]), -1);
   var players = document.getElementById('players');
   var audio = null;
   var audioOffset = 0;  // audio clock minus program clock, in seconds
@@ -241,7 +254,16 @@ Module.vexaPage = (function () {
     waitForStart: function (twoPlayersRow, computerRow) {
       choiceRows = [twoPlayersRow, computerRow];
       status.phase = 'start';
-      notice.hidden = true;
+      // The notice line says what the address asked for in vain, until the start.
+      notice.replaceChildren();
+      addressNotes.forEach(function (note) {
+        var line = document.createElement('div');
+        var text = document.createElement('span');
+        text.textContent = note;
+        line.appendChild(text);
+        notice.appendChild(line);
+      });
+      notice.hidden = addressNotes.length === 0;
       return new Promise(function (resolve) {
         startResolve = resolve;
       });
@@ -250,7 +272,7 @@ Module.vexaPage = (function () {
       return offeredComputer;
     },
     offeredLevel: function () {
-      return offeredLevel === undefined ? -1 : offeredLevel;
+      return offeredLevel;
     },
     // Who plays whom, on the picture's bottom rows and in the title; nothing for two people.
     showPlayers: function (text) {

@@ -243,6 +243,39 @@ test('the start screen offers two players or the computer by key, click and addr
   await page.close();
 });
 
+test('values the address names but the page does not know are refused on the start screen, and the game starts as without them', async () => {
+  const computerNote = (value) => `Onbekend in het adres: computer=${value} (bekend: 1, 2, both).`;
+  const levelNote = (value) => `Onbekend in het adres: level=${value} (bekend: makkelijk, normaal, sterk).`;
+  // The address, the row any other key takes, whom that gives the computer, the lines shown.
+  for (const [query, yellowRow, players, notes] of [
+    // Names every object answers, and plainly unknown ones.
+    ...['constructor', '__proto__', 'toString', 'hasOwnProperty', '3', ''].map((value) =>
+      [`?computer=${value}`, 15, '', [computerNote(value)]]),
+    ['?computer=2&level=constructor', 17, 'speler 1: jij, speler 2: de computer (sterk)', [levelNote('constructor')]],
+    ['?computer=1&level=__proto__', 17, 'speler 1: de computer (sterk), speler 2: jij', [levelNote('__proto__')]],
+    ['?computer=valueOf&level=toString', 15, '', [computerNote('valueOf'), levelNote('toString')]],
+    ['?computer=both&level=normaal', 17, 'speler 1 en 2: de computer (normaal)', []],
+  ]) {
+    const page = await openGame(chromium.browser, chromium.server, { query });
+    const start = await readScreen(page);
+    assert.equal(inkOf(start, yellowRow), 14, `${query}: row ${yellowRow} is the choice any key takes`);
+    assert.equal(inkOf(start, 32 - yellowRow), 7, `${query}: row ${32 - yellowRow} is the other choice`);
+    const shown = await page.evaluate(() => {
+      const notice = document.getElementById('notice');
+      return notice.hidden ? [] : [...notice.children].map((line) => line.textContent);
+    });
+    assert.deepEqual(shown, notes, `${query}: the notice line`);
+    await page.keyboard.press('KeyX');
+    await page.waitForFunction(() => window.vexaState.phase === 'running', null, { timeout: 20000 });
+    const after = await page.evaluate(() => ({
+      players: window.vexaState.players,
+      notice: document.getElementById('notice').hidden,
+    }));
+    assert.deepEqual(after, { players, notice: true }, `${query}: after the start`);
+    await page.close();
+  }
+});
+
 test('stopping ends the game: the notice offers a new game and the last screen stays', async () => {
   const page = await openGame(chromium.browser, chromium.server);
   await page.keyboard.press('Enter');
