@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +33,47 @@ inline bool boardShown(const Picture& p) {
 // line and the player line readable.
 inline bool choiceShown(const Picture& p) {
     return shownMarks(p).size() == 1 && shownDice(p) && shownPlayer(p) && shownMove(p);
+}
+
+// Skips the rules pages with ESC and waits for the first turn's choice.
+inline void goToFirstChoice(VexaSession& vexa) {
+    ASSERT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
+    ASSERT_TRUE(vexa.press({"Escape"}));
+    ASSERT_TRUE(vexa.waitFor(choiceShown)) << "no choice shown";
+}
+
+// The intro tune is playing: the title is up, the body text not yet.
+inline bool introTunePlaying(const Picture& p) {
+    return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle && p.text(5, 1, 40) == std::string(40, ' ');
+}
+
+// What a sanitizer report in `errors` begins with; empty for none.
+inline std::string sanitizerReportIn(const std::string& errors) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error",
+                             "UndefinedBehaviorSanitizer"}) {
+        if (errors.find(mark) != std::string::npos) return mark;
+    }
+    return {};
+}
+
+// The program has ended: its window is gone, it said nothing of sanitizers
+// and nothing it started is left running.
+inline void expectNothingLeft(VexaSession& vexa) {
+    // The X server drops the window once it sees the connection close.
+    const auto gone = std::chrono::steady_clock::now() + kStepBound;
+    while (vexa.server().windowMapped(vexa.window()) && std::chrono::steady_clock::now() < gone) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(vexa.server().windowMapped(vexa.window())) << "the window is still there";
+    const std::string errors = vexa.program().errorOutput();
+    EXPECT_EQ(sanitizerReportIn(errors), "") << errors;
+    std::vector<pid_t> left;
+    const auto deadline = std::chrono::steady_clock::now() + kStepBound;
+    do {
+        left = vexa.processesLeft();
+        if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (!left.empty() && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(left.empty()) << left.size() << " processes of the run are still there";
 }
 
 // Tones at tempo 120, in music ticks of 2048 timer cycles.

@@ -3,6 +3,12 @@
 #include "tests/e2e/vexa_session.h"
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 
 #include <chrono>
 #include <filesystem>
@@ -39,10 +45,15 @@ VexaSession::~VexaSession() {
 bool VexaSession::start(const std::vector<std::string>& environment, const std::vector<std::string>& unset,
                         const std::vector<std::string>& arguments, const std::string& title) {
     if (!failure_.empty()) return false;
+    program_.reset();
+    std::filesystem::remove(audioFile());
+    static int runs = 0;
+    marker_ = "VEXA_E2E_RUN=" + std::to_string(getpid()) + "-" + std::to_string(runs++);
     std::vector<std::string> env = xtest::sanitizerEnvironment();
     env.push_back(server_->displayVariable());
     env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + dir_ + "/audio.raw");
+    env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
+    env.push_back(marker_);
     // Later entries win: the caller's replace these.
     for (const std::string& entry : environment) {
         const std::string name = entry.substr(0, entry.find('='));
@@ -51,7 +62,8 @@ bool VexaSession::start(const std::vector<std::string>& environment, const std::
     }
     std::vector<std::string> removed = unset;
     removed.push_back("WAYLAND_DISPLAY");
-    std::vector<std::string> argv{VEXA_PROGRAM};
+    std::vector<std::string> argv = launcher_;
+    argv.push_back(VEXA_PROGRAM);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     program_ = std::make_unique<xtest::Process>(argv, env, removed);
     window_ = server_->findWindow(title, *program_);
@@ -118,6 +130,29 @@ std::optional<Picture> VexaSession::waitFor(const std::function<bool(const Pictu
 
 bool VexaSession::press(const std::vector<std::string>& keys) { return server_->sendKeys(keys); }
 
-std::vector<float> VexaSession::recording() const { return xtest::readFloatSamples(dir_ + "/audio.raw"); }
+std::vector<float> VexaSession::recording() const { return xtest::readFloatSamples(audioFile()); }
+
+std::vector<pid_t> VexaSession::processesLeft() const {
+    std::vector<pid_t> found;
+    if (marker_.empty()) return found;
+    std::error_code error;
+    for (const auto& dir : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = dir.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        std::ifstream in(dir.path() / "environ", std::ios::binary);
+        const std::string environ((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t start = 0;
+        while (start < environ.size()) {
+            std::size_t end = environ.find('\0', start);
+            if (end == std::string::npos) end = environ.size();
+            if (environ.compare(start, end - start, marker_) == 0) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    return found;
+}
 
 }  // namespace vexa::e2e

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ public:
                                    milliseconds bound = kStepBound);
     const Picture& lastPicture() const { return last_; }
 
+    // Put before the program's path by start(): a shell that sets a limit
+    // and execs the program, which keeps its process.
+    void setLauncher(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+    // Processes still running from the last start: the program and anything
+    // it may have started (they carry its run's mark in their environment).
+    std::vector<pid_t> processesLeft() const;
+    // The file the disk audio driver records into, unless the caller's
+    // environment named another.
+    std::string audioFile() const { return dir_ + "/audio.raw"; }
+
     // Key presses, in order, as xdotool names them ("Return", "Escape", "x").
     bool press(const std::vector<std::string>& keys);
 
@@ -69,6 +80,8 @@ public:
 private:
     std::unique_ptr<xtest::XServer> server_;
     std::unique_ptr<xtest::Process> program_;
+    std::vector<std::string> launcher_;
+    std::string marker_;
     unsigned long window_ = 0;
     std::string dir_;
     std::string failure_;

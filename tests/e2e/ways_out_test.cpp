@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Every way out of the program, and a machine without a sound device.
+// Every way out of the program at every kind of moment (a table of moments
+// and ways out: the window closed, SIGINT, SIGTERM, SIGHUP), a machine
+// without a display and one without a sound device.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -13,18 +16,6 @@
 
 namespace vexa::e2e {
 namespace {
-
-// Skips the rules pages with ESC and waits for the first turn's choice.
-void goToFirstChoice(VexaSession& vexa) {
-    ASSERT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
-    ASSERT_TRUE(vexa.press({"Escape"}));
-    ASSERT_TRUE(vexa.waitFor(choiceShown)) << "no choice shown";
-}
-
-// The intro tune is playing: the title is up, the body text not yet.
-bool introTunePlaying(const Picture& p) {
-    return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle && p.text(5, 1, 40) == std::string(40, ' ');
-}
 
 TEST(WaysOut, EscapeThenSpacePlaysTheEndTuneAndExitsWithoutAKey) {
     VexaSession vexa;
@@ -74,105 +65,251 @@ TEST(WaysOut, EscapeThenSpacePlaysTheEndTuneAndExitsWithoutAKey) {
     }
 }
 
-// How to reach a moment of the game; false when the run went past it before
-// a look caught it (the intro tune lasts under two seconds, which the looks
-// of a heavily loaded machine can miss), and the run is started again.
-struct Moment {
-    const char* what;
-    std::function<bool(VexaSession&)> reach;
+// --- The table: each way out at each kind of moment.
+
+enum class Moment { kIntroTune, kPagePrompt, kChoice, kRoll, kStopQuestion };
+enum class WayOut { kWindowClosed, kSigint, kSigterm, kSighup };
+
+struct MomentCase {
+    Moment moment;
+    const char* name;
+    // The most tones the recording may hold when the program ends there:
+    // nothing sounds on after the end. The intro tune loses the notes still
+    // to come; the prompt has the page cue after it; the roll and the choice
+    // may have the roll's cue (two notes after a double: a loaded machine
+    // may deliver the end just as the roll ends); the stop question has its
+    // own cue too, but no end tune.
+    std::size_t mostTones;
+};
+constexpr std::size_t kIntroNotes = 17;
+const MomentCase kMomentCases[] = {
+    // A tune holds the program on the clock, not on an event wait.
+    {Moment::kIntroTune, "IntroTune", kIntroNotes},
+    // The prompt blinks: a wait for a key with a timeout.
+    {Moment::kPagePrompt, "PagePrompt", kIntroNotes + 1},
+    // The choice waits for a key with no timeout of its own: the end itself
+    // must wake it.
+    {Moment::kChoice, "Choice", kIntroNotes + 3},
+    // The dice roll: pictures and cues on the clock.
+    {Moment::kRoll, "Roll", kIntroNotes + 3},
+    // The question blinks and reads a key every half second.
+    {Moment::kStopQuestion, "StopQuestion", kIntroNotes + 4},
 };
 
-const Moment kMoments[] = {
-    {"while the intro tune plays",
-     [](VexaSession& vexa) {
-         // The title comes with the tune; the body text after it.
-         const auto seen = vexa.waitFor(
-             [](const Picture& p) { return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle; }, kStartBound);
-         EXPECT_TRUE(seen) << vexa.lookError();
-         return !seen || introTunePlaying(*seen);
-     }},
-    {"while the prompt blinks",
-     [](VexaSession& vexa) {
-         EXPECT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
-         return true;
-     }},
-    {"while a turn waits for the choice",
-     [](VexaSession& vexa) {
-         goToFirstChoice(vexa);
-         return true;
-     }},
+struct WayOutCase {
+    WayOut way;
+    const char* name;
+    int status;
+};
+// A shell's status for a job ended by the signal; SIGHUP (the terminal
+// that started it closed) ends it like SIGTERM.
+const WayOutCase kWayOutCases[] = {
+    {WayOut::kWindowClosed, "WindowClosed", 0},
+    {WayOut::kSigint, "Sigint", 128 + SIGINT},
+    {WayOut::kSigterm, "Sigterm", 128 + SIGTERM},
+    {WayOut::kSighup, "Sighup", 128 + SIGHUP},
 };
 
-// Starts the program, reaches each moment in turn and ends it there with
-// `end`, then checks that it ended by itself, with `status`, nothing on
-// stderr and its window gone.
-void endAtEveryMoment(const std::function<void(VexaSession&)>& end, int status) {
-    constexpr int kAttempts = 4;
-    for (const Moment& moment : kMoments) {
-        SCOPED_TRACE(moment.what);
-        for (int attempt = 1;; ++attempt) {
-            VexaSession vexa;
-            ASSERT_TRUE(vexa.start()) << vexa.failure();
-            const bool reached = moment.reach(vexa);
-            if (::testing::Test::HasFailure()) return;
-            if (!reached) {
-                ASSERT_LT(attempt, kAttempts) << "never caught the moment";
-                continue;
-            }
-            end(vexa);
-            EXPECT_EQ(vexa.program().wait(kStepBound), status);
-            EXPECT_FALSE(vexa.program().killedBySignal()) << "it did not end itself";
-            EXPECT_EQ(vexa.program().errorOutput(), "");
-            EXPECT_FALSE(vexa.server().windowMapped(vexa.window()));
-            break;
+void PrintTo(const MomentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WayOutCase& c, std::ostream* out) { *out << c.name; }
+
+// The dice change on the dice line before any choice mark comes: the roll.
+bool reachRoll(VexaSession& vexa) {
+    EXPECT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
+    if (::testing::Test::HasFailure() || !vexa.press({"Escape"})) return true;
+    std::optional<std::pair<int, int>> previous;
+    bool rolling = false;
+    const auto seen = vexa.waitFor(
+        [&](const Picture& p) {
+            if (!shownMarks(p).empty()) return true;
+            const auto dice = shownDice(p);
+            if (!dice || !checkGridLines(p).empty()) return false;
+            rolling = previous && *dice != *previous;
+            previous = dice;
+            return rolling;
+        },
+        kStartBound);
+    EXPECT_TRUE(seen) << "neither a roll nor a choice; " << vexa.lookError();
+    return rolling;
+}
+
+// Reaches `moment`; false when the run went past it before a look caught
+// it (the intro tune lasts under two seconds and a roll less, which the
+// looks of a heavily loaded machine can miss).
+bool reach(VexaSession& vexa, Moment moment) {
+    switch (moment) {
+        case Moment::kIntroTune: {
+            // The title comes with the tune; the body text after it.
+            const auto seen = vexa.waitFor(
+                [](const Picture& p) { return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle; }, kStartBound);
+            EXPECT_TRUE(seen) << vexa.lookError();
+            return !seen || introTunePlaying(*seen);
         }
+        case Moment::kPagePrompt:
+            EXPECT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
+            return true;
+        case Moment::kChoice: goToFirstChoice(vexa); return true;
+        case Moment::kRoll: return reachRoll(vexa);
+        case Moment::kStopQuestion:
+            goToFirstChoice(vexa);
+            if (::testing::Test::HasFailure() || !vexa.press({"Escape"})) return true;
+            EXPECT_TRUE(vexa.waitFor([](const Picture& p) { return p.text(28, 1, 79) == kStopQuestion; }))
+                << "no stop question";
+            return true;
     }
+    return true;
 }
 
-TEST(WaysOut, ClosingTheWindowExitsAtOnceWithStatusZero) {
-    endAtEveryMoment([](VexaSession& vexa) { vexa.server().closeWindow(vexa.window()); }, 0);
-}
+class WayOutTest : public ::testing::TestWithParam<std::tuple<MomentCase, WayOutCase>> {};
 
-// Its own exit, with the status a shell gives a job ended by SIGTERM.
-TEST(WaysOut, SigtermEndsTheProgramCleanly) {
-    endAtEveryMoment([](VexaSession& vexa) { vexa.program().signal(SIGTERM); }, 128 + SIGTERM);
-}
-
-TEST(WaysOut, WithoutADisplayOneLineAndStatusOne) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        // A display number nobody serves.
-        {"DISPLAY=:" + std::to_string(60000 + getpid() % 5000)},
-    };
-    for (const auto& environment : cases) {
-        SCOPED_TRACE(environment.empty() ? "DISPLAY not set" : environment[0]);
-        std::vector<std::string> env = xtest::sanitizerEnvironment();
-        env.insert(env.end(), environment.begin(), environment.end());
-        xtest::Process vexa({VEXA_PROGRAM}, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-        EXPECT_EQ(vexa.wait(kStepBound), 1);
-        const std::string error = vexa.errorOutput();
-        EXPECT_EQ(error.rfind("vexa: ", 0), 0u) << error;
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-        EXPECT_EQ(error.back(), '\n');
-        EXPECT_NE(error.find("display"), std::string::npos) << error;
-        EXPECT_FALSE(vexa.readLine(milliseconds(0))) << "nothing on stdout";
-    }
-}
-
-TEST(WaysOut, WithoutASoundDeviceTheGameStillPlays) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97,0"},
-        {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:/nonexistent/vexa-e2e"},
-    };
-    for (const auto& environment : cases) {
-        SCOPED_TRACE(environment[0]);
+TEST_P(WayOutTest, EndsAtOnceByItselfWithItsStatusWindowAndSoundGone) {
+    const auto& [moment, way] = GetParam();
+    constexpr int kAttempts = 4;
+    for (int attempt = 1;; ++attempt) {
         VexaSession vexa;
-        ASSERT_TRUE(vexa.start(environment)) << vexa.failure();
-        // The pages come on their own time, the tunes silent.
+        ASSERT_TRUE(vexa.start()) << vexa.failure();
+        const bool reached = reach(vexa, moment.moment);
+        if (HasFailure()) return;
+        if (!reached) {
+            ASSERT_LT(attempt, kAttempts) << "never caught the moment";
+            std::cout << "ways out: moment missed, starting again" << std::endl;
+            continue;
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        switch (way.way) {
+            case WayOut::kWindowClosed: vexa.server().closeWindow(vexa.window()); break;
+            case WayOut::kSigint: vexa.program().signal(SIGINT); break;
+            case WayOut::kSigterm: vexa.program().signal(SIGTERM); break;
+            case WayOut::kSighup: vexa.program().signal(SIGHUP); break;
+        }
+        const auto status = vexa.program().wait(kStepBound);
+        ASSERT_TRUE(status) << "still running after the bound; stderr: " << vexa.program().errorOutput();
+        EXPECT_EQ(*status, way.status) << vexa.program().errorOutput();
+        EXPECT_FALSE(vexa.program().killedBySignal()) << "it should end itself, sound off and window closed";
+        EXPECT_EQ(vexa.program().errorOutput(), "");
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+        expectNothingLeft(vexa);
+        const std::size_t heard = xtest::findTones(vexa.recording(), kSampleRate).size();
+        std::cout << "ways out: ended " << took << " ms after the " << way.name << ", " << heard
+                  << " tones recorded" << std::endl;
+        EXPECT_LE(heard, moment.mostTones) << "tones recorded";
+        return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, WayOutTest,
+                         ::testing::Combine(::testing::ValuesIn(kMomentCases), ::testing::ValuesIn(kWayOutCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<MomentCase, WayOutCase>>& p) {
+                             return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
+                         });
+
+// --- No display: one line saying what failed, status 1.
+
+TEST(WaysOut, WithoutADisplayOneLineSayingWhatFailedAndStatusOne) {
+    // A working display, for the cases where something else fails.
+    std::string error;
+    const auto server = xtest::XServer::start(1280, 960, &error);
+    ASSERT_TRUE(server) << error;
+    const std::string noServer = ":" + std::to_string(60000 + getpid() % 5000);
+    const std::string noWayland = "vexa-none-" + std::to_string(getpid());
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        // The line up to SDL's report, and a part of that report.
+        std::string settings;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"DISPLAY not set", {}, "vexa: no display (DISPLAY is not set)", ""},
+        // A display number nobody serves.
+        {"no X server", {"DISPLAY=" + noServer}, "vexa: no display (DISPLAY='" + noServer + "')", "x11"},
+        // Nothing that SDL can reach, so it would fall back to its
+        // invisible offscreen driver.
+        {"no Wayland server",
+         {"WAYLAND_DISPLAY=" + noWayland, "XDG_RUNTIME_DIR=/tmp"},
+         "vexa: no display (WAYLAND_DISPLAY='" + noWayland + "')",
+         "invisible"},
+        // The display works; the driver asked for does not exist.
+        {"unknown video driver",
+         {server->displayVariable(), "SDL_VIDEODRIVER=bogus"},
+         "vexa: no display (DISPLAY='" + server->display() + "', SDL_VIDEODRIVER='bogus')",
+         "bogus"},
+        // A setting echoed in the line cannot recolour the terminal.
+        {"display name with an ESC sequence",
+         {"DISPLAY=\x1b[31m" + noServer},
+         "vexa: no display (DISPLAY='\\x1b[31m" + noServer + "')",
+         "x11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> env = xtest::sanitizerEnvironment();
+        env.insert(env.end(), c.environment.begin(), c.environment.end());
+        xtest::Process vexa({VEXA_PROGRAM}, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        const auto status = vexa.wait(kStepBound);
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, 1);
+        EXPECT_FALSE(vexa.killedBySignal());
+        const std::string line = vexa.errorOutput();
+        if (c.report.empty()) {
+            EXPECT_EQ(line, c.settings + "\n");
+        } else {
+            // SDL's own words follow, quoted, on the same line.
+            const std::string reported = c.settings + ": SDL reports '";
+            EXPECT_EQ(line.substr(0, reported.size()), reported) << line;
+            EXPECT_NE(line.find(c.report, reported.size()), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        }
+        EXPECT_EQ(line.find('\x1b'), std::string::npos);
+        EXPECT_TRUE(vexa.lines().empty()) << "nothing on stdout";
+    }
+}
+
+// --- No sound device: the tunes hold as long as ever, silently, and a game plays.
+
+struct SoundCase {
+    const char* name;
+    std::vector<std::string> environment;
+};
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
+
+const SoundCase kSoundCases[] = {
+    // A device that plays nothing.
+    {"DummyDevice", {"SDL_AUDIODRIVER=dummy"}},
+    // No driver of that name, so no device at all.
+    {"NoSuchDriver", {"SDL_AUDIODRIVER=vexa-no-such-driver"}},
+    // The disk driver fails to open its file.
+    {"DeviceFailsToOpen", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/nonexistent/vexa/audio.raw"}},
+    // A machine without a sound card, and one without a sound server.
+    {"AlsaWithoutACard", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:97,0"}},
+    {"PulseAudioWithoutAServer", {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:/nonexistent/vexa-e2e"}},
+};
+
+class NoSoundTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(NoSoundTest, TunesHoldSilentlyAndTheGamePlaysAndEndsNormally) {
+    const SoundCase& c = GetParam();
+    constexpr int kAttempts = 4;
+    for (int attempt = 1;; ++attempt) {
+        VexaSession vexa;
+        ASSERT_TRUE(vexa.start(c.environment)) << vexa.failure();
+        // The title stands alone while the tune holds the program, though
+        // nothing sounds.
+        const auto title = vexa.waitFor(
+            [](const Picture& p) { return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle; }, kStartBound);
+        ASSERT_TRUE(title) << vexa.lookError();
+        if (!introTunePlaying(*title)) {
+            ASSERT_LT(attempt, kAttempts) << "never caught the intro tune";
+            continue;
+        }
+        const auto tuneSeen = std::chrono::steady_clock::now();
+        ASSERT_TRUE(vexa.waitFor([](const Picture& p) { return !introTunePlaying(p); }, kStartBound));
+        std::cout << "no sound (" << c.name << "): the intro tune held the page for at least "
+                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tuneSeen).count()
+                  << " ms after it was seen (it holds about 1510 ms)" << std::endl;
+        // A move confirmed, the next turn, ESC and SPACE.
         goToFirstChoice(vexa);
         if (HasFatalFailure()) return;
-        const Picture choice = vexa.lastPicture();
-        const int player = *shownPlayer(choice);
+        const int player = *shownPlayer(vexa.lastPicture());
         ASSERT_TRUE(vexa.press({player == 1 ? "Return" : "Tab"}));
         ASSERT_TRUE(vexa.waitFor([](const Picture& p) {
             for (int square = 1; square <= 6; ++square) {
@@ -191,9 +328,14 @@ TEST(WaysOut, WithoutASoundDeviceTheGameStillPlays) {
         ASSERT_TRUE(vexa.press({"space"}));
         EXPECT_EQ(vexa.program().wait(kStepBound), 0);
         EXPECT_EQ(vexa.program().errorOutput(), "");
+        expectNothingLeft(vexa);
         EXPECT_TRUE(vexa.recording().empty()) << "nothing reaches SDL's disk driver";
+        return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, NoSoundTest, ::testing::ValuesIn(kSoundCases),
+                         [](const ::testing::TestParamInfo<SoundCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vexa::e2e

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop backend in a real X server (Xvfb), driven by xdotool, with
-// SDL's disk audio driver recording the sound: picture, keys, tones, every
-// way out, full screen and window under a window manager, and the options
-// of the real program.
+// SDL's disk audio driver recording the sound: picture, keys, tones, a
+// wake-up after the window is gone, full screen and window under a window
+// manager, and the options of the real program. The real program's ways
+// out, its start without a display and without sound are in tests/e2e.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <fcntl.h>
@@ -573,13 +573,6 @@ TEST_F(WindowTest, TonesStartWithinABufferOfTheirTimesBeforeASlowDeviceOpensAndA
     }
 }
 
-TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
-    startProbe("show");
-    server_->closeWindow(window_);
-    EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
-    EXPECT_FALSE(server_->windowMapped(window_));
-}
-
 // SDL wakes its own event wait with a message sent on a second connection;
 // a loaded X server may take that message after the window's destruction on
 // the first one and answer BadWindow, which Xlib's own handler makes an exit
@@ -594,27 +587,6 @@ TEST_F(WindowTest, AWakeUpThatReachesTheServerAfterTheWindowIsGoneEndsWithStatus
     EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
     EXPECT_NE(probe_->errorOutput().find("late wake-up sent after its window was destroyed"), std::string::npos)
         << "the order was not forced: " << probe_->errorOutput();
-}
-
-TEST_F(WindowTest, SignalsEndTheProgramCleanlyWith128PlusN) {
-    struct Case {
-        const char* mode;
-        int number;
-        int status;
-    };
-    // A wait for a key has no timeout of its own: the signal itself must
-    // wake it. During a tune the program holds on the clock instead.
-    // SIGHUP: the terminal that started it closed.
-    const Case cases[] = {{"show", SIGINT, 130}, {"show", SIGTERM, 143}, {"tune", SIGTERM, 143},
-                          {"show", SIGHUP, 129}, {"tune", SIGHUP, 129}};
-    for (const Case& c : cases) {
-        ASSERT_NO_FATAL_FAILURE(startProbe(c.mode, "disk"));
-        probe_->signal(c.number);
-        EXPECT_EQ(probe_->wait(kStepBound), c.status) << c.mode << " " << probe_->errorOutput();
-        EXPECT_FALSE(probe_->killedBySignal()) << c.mode << ": it should end itself, sound off";
-        EXPECT_FALSE(server_->windowMapped(window_)) << c.mode;
-        probe_.reset();
-    }
 }
 
 TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
@@ -639,62 +611,6 @@ TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
         server_->closeWindow(window_);
         EXPECT_EQ(probe_->wait(kStepBound), 0) << driver << " " << probe_->errorOutput();
         probe_.reset();
-    }
-}
-
-TEST(NoDisplayTest, PrintsOneLineSayingWhatFailedAndExitsWithStatusOne) {
-    // A working display, for the cases where something else fails.
-    std::string error;
-    const auto server = xtest::XServer::start(kScreenW, kScreenH, &error);
-    ASSERT_TRUE(server) << error;
-    const std::string noServer = ":" + std::to_string(60000 + getpid() % 5000);
-    const std::string noWayland = "vexa-none-" + std::to_string(getpid());
-    struct Case {
-        const char* what;
-        std::vector<std::string> environment;
-        // The line up to SDL's report, and a part of that report.
-        std::string settings;
-        std::string report;
-    };
-    const Case cases[] = {
-        {"DISPLAY not set", {}, "vexa: no display (DISPLAY is not set)", ""},
-        // A display number nobody serves.
-        {"no X server", {"DISPLAY=" + noServer}, "vexa: no display (DISPLAY='" + noServer + "')", "x11"},
-        // Nothing that SDL can reach, so it would fall back to its
-        // invisible offscreen driver.
-        {"no Wayland server",
-         {"WAYLAND_DISPLAY=" + noWayland, "XDG_RUNTIME_DIR=/tmp"},
-         "vexa: no display (WAYLAND_DISPLAY='" + noWayland + "')",
-         "invisible"},
-        // The display works; the driver asked for does not exist.
-        {"unknown video driver",
-         {server->displayVariable(), "SDL_VIDEODRIVER=bogus"},
-         "vexa: no display (DISPLAY='" + server->display() + "', SDL_VIDEODRIVER='bogus')",
-         "bogus"},
-        // A setting echoed in the line cannot recolour the terminal.
-        {"display name with an ESC sequence",
-         {"DISPLAY=\x1b[31m" + noServer},
-         "vexa: no display (DISPLAY='\\x1b[31m" + noServer + "')",
-         "x11"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> env = xtest::sanitizerEnvironment();
-        env.insert(env.end(), c.environment.begin(), c.environment.end());
-        xtest::Process probe({VEXA_SDL_PROBE, "show"}, env,
-                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-        EXPECT_EQ(probe.wait(kStepBound), 1) << c.what;
-        const std::string line = probe.errorOutput();
-        if (c.report.empty()) {
-            EXPECT_EQ(line, c.settings + "\n") << c.what;
-        } else {
-            // SDL's own words follow, quoted, on the same line.
-            const std::string reported = c.settings + ": SDL reports '";
-            EXPECT_EQ(line.substr(0, reported.size()), reported) << c.what << ": " << line;
-            EXPECT_NE(line.find(c.report, reported.size()), std::string::npos) << c.what << ": " << line;
-            EXPECT_EQ(line.find('\n'), line.size() - 1) << c.what << ": " << line;
-        }
-        EXPECT_EQ(line.find('\x1b'), std::string::npos) << c.what;
-        EXPECT_TRUE(probe.lines().empty());
     }
 }
 
