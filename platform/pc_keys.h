@@ -31,12 +31,15 @@ struct PcCode {
 constexpr PcCode pcCharacter(int character) { return {static_cast<std::uint8_t>(character), 0}; }
 constexpr PcCode pcExtended(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
 
-// Which of a key's codes the modifiers held with it choose. Ctrl and Alt
-// together, or AltGr, type what the layout puts there.
+// Which of a key's codes the modifiers held with it choose: Alt over Ctrl
+// and Ctrl over Shift, as in the PC's keyboard (Ctrl+Alt+Tab is Alt+Tab).
+// AltGr is an Alt too: on a PC it types only what the layout puts on a key,
+// and is Alt on the others. The Windows or Meta key types what the layout
+// gives.
 enum class PcShift { plain, shift, ctrl, alt, typed };
 
-constexpr PcShift pcShiftOf(bool shift, bool ctrl, bool alt, bool altGraph) {
-    if (altGraph || (ctrl && alt)) return PcShift::typed;
+constexpr PcShift pcShiftOf(bool shift, bool ctrl, bool alt, bool meta) {
+    if (meta) return PcShift::typed;
     if (alt) return PcShift::alt;
     if (ctrl) return PcShift::ctrl;
     return shift ? PcShift::shift : PcShift::plain;
@@ -72,7 +75,8 @@ struct PcKey {
 };
 
 inline constexpr PcKey kPcKeys[] = {
-    // Alt+Enter also switches the desktop's full screen, before this table.
+    // Alt+Enter (without Ctrl) also switches the desktop's full screen,
+    // before this table.
     {"Enter", "", pcCharacter(13), pcCharacter(13), pcCharacter(10), pcExtended(28)},
     {"NumpadEnter", "", pcCharacter(13), pcCharacter(13), pcCharacter(10), pcExtended(166)},
     {"Tab", "", pcCharacter(9), pcExtended(15), pcExtended(148), pcExtended(165)},
@@ -80,7 +84,7 @@ inline constexpr PcKey kPcKeys[] = {
     {"Backspace", "", pcCharacter(8), pcCharacter(8), pcCharacter(127), pcExtended(14)},
     // The cursor keys: Shift changes nothing.
     {"ArrowUp", "Numpad8", pcExtended(72), pcExtended(72), pcExtended(141), pcExtended(152)},
-    {"ArrowDown", "Numpad2", pcExtended(80), pcExtended(80), pcExtended(145), pcExtended(154)},
+    {"ArrowDown", "Numpad2", pcExtended(80), pcExtended(80), pcExtended(145), pcExtended(160)},
     {"ArrowLeft", "Numpad4", pcExtended(75), pcExtended(75), pcExtended(115), pcExtended(155)},
     {"ArrowRight", "Numpad6", pcExtended(77), pcExtended(77), pcExtended(116), pcExtended(157)},
     {"Home", "Numpad7", pcExtended(71), pcExtended(71), pcExtended(119), pcExtended(151)},

@@ -158,7 +158,7 @@ TEST(ChooseAssignment, Player2ConfirmsWithTabAndReturnTogglesForHim) {
 }
 
 // Keys with a modifier, as the PC's keyboard gives them, are other keys:
-// they swap, and Alt+Esc asks nothing.
+// they swap, and Alt+Esc asks nothing; Ctrl+Alt is Alt.
 TEST(ChooseAssignment, KeysWithShiftCtrlOrAltSwapAndNeitherConfirmNorAskToStop) {
     const auto pc = [](std::string_view code, bool shift, bool ctrl, bool alt) {
         const PcKeyCase* c = findPcKeyCase(code, shift, ctrl, alt);
@@ -169,6 +169,8 @@ TEST(ChooseAssignment, KeysWithShiftCtrlOrAltSwapAndNeitherConfirmNorAskToStop) 
     const std::string ctrlEnter = pc("Enter", false, true, false), altEsc = pc("Escape", false, false, true);
     const std::string ctrl2 = pc("Digit2", false, true, false), ctrl6 = pc("Digit6", false, true, false);
     const std::string shiftEnter = pc("Enter", true, false, false);
+    const std::string ctrlAltTab = pc("Tab", false, true, true), ctrlAltEsc = pc("Escape", false, true, true);
+    const std::string ctrlAltEnter = pc("Enter", false, true, true);
     {
         TestGame game;
         playChoice(game, 2, 3, 4, {{3, 4, shiftTab}, {4, 3, ctrlTab}, {3, 4, altEsc}, {4, 3, kTab}});
@@ -181,6 +183,15 @@ TEST(ChooseAssignment, KeysWithShiftCtrlOrAltSwapAndNeitherConfirmNorAskToStop) 
         TestGame game;
         playChoice(game, 1, 2, 5, {{2, 5, ctrlEnter}, {5, 2, ctrl2}, {2, 5, ctrl6}, {5, 2, shiftEnter}});
         EXPECT_EQ(game.state.squareDie, 5) << "Shift+Enter is RETURN on a PC too";
+    }
+    for (const int player : {1, 2}) {
+        TestGame game;
+        playChoice(game, player, 2, 5,
+                   {{2, 5, ctrlAltTab}, {5, 2, ctrlAltEsc}, {2, 5, ctrlAltEnter}, {5, 2, player == 1 ? kReturn : kTab}});
+        EXPECT_EQ(game.state.squareDie, 5) << "player " << player;
+        const std::vector<int> heard = testing::frequenciesOf(game.backend.tones());
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), testing::tuneFrequencies({kPromptCue}).at(0)), 0)
+            << "no stop question";
     }
 }
 

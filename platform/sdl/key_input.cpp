@@ -10,8 +10,6 @@ namespace vexa {
 
 namespace {
 
-bool isAlt(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
-
 bool isModifier(SDL_Scancode scancode) {
     return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE;
 }
@@ -24,23 +22,18 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
         // SDL reports the modifiers held when the focus came back (Alt of
         // an Alt+Tab into the window) as going down now; they went down
         // in another window.
-        if (isAlt(scancode)) altAlone_ = false;
         return false;
     }
     focusArriving_ = false;
-    if (isAlt(scancode)) {
-        // Counted when it comes up alone; a held Alt's repeats change nothing.
-        if (!repeat) altAlone_ = true;
-        return false;
-    }
-    // A held Shift or Ctrl is no key going down again.
+    // A held Shift, Ctrl or Alt is no key going down again.
     if (isModifier(scancode) && repeat) return false;
-    altAlone_ = false;
     textOwed_ = false;
     swallowText_ = false;
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    // Alt+Enter switches full screen once however long it is held.
-    if (enter && (modifiers & KMOD_ALT) != 0) return !repeat;
+    // Alt+Enter switches full screen once however long it is held; with
+    // Ctrl too it is the PC's Alt+Enter. Its Alt went down as a key, as any
+    // Alt does: on a PC it ends a wait for any key.
+    if (enter && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0) return !repeat;
     if (keyboard_ == nullptr) return false;
     // Repeats count as presses, as the PC's typematic keys do.
     const KeyDown down = translateKeyDown(scancode, symbol, modifiers);
@@ -59,14 +52,7 @@ bool KeyInput::keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifie
     return false;
 }
 
-void KeyInput::keyUp(SDL_Scancode scancode, bool focused) {
-    flushPending();
-    if (!isAlt(scancode) || !altAlone_) return;
-    altAlone_ = false;
-    // Not when the release comes from losing the focus (Alt+Tab to another
-    // window): that Alt was meant for the desktop.
-    if (keyboard_ != nullptr && focused) keyboard_->pressModifier();
-}
+void KeyInput::keyUp() { flushPending(); }
 
 void KeyInput::text(const char* utf8) {
     const Pending pending = std::exchange(pending_, Pending::none);

@@ -17,11 +17,13 @@ public:
     // Presses go nowhere until a keyboard is attached.
     void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
 
-    // A key went down (`repeat`: held down). Gives true for Alt+Enter, the
+    // A key went down (`repeat`: held down); Shift, Ctrl and Alt count as
+    // they go down, as on a PC. Gives true for the Enter of Alt+Enter, the
     // window's own key, which is neither queued nor counted.
     bool keyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers, bool repeat);
-    // A key came up; `focused`: the window still has the keyboard.
-    void keyUp(SDL_Scancode scancode, bool focused);
+    // A key came up: a PC gives nothing for it, but what waited for text
+    // has none coming.
+    void keyUp();
     // Text typed (SDL_TEXTINPUT).
     void text(const char* utf8);
     // The window got the keyboard back: the modifier key downs that follow
@@ -40,9 +42,6 @@ private:
     Pending pending_ = Pending::none;
     std::string pendingKey_;
     int pendingOwn_ = -1;
-    // An Alt key is down and nothing else went down since: it counts as a
-    // key when it comes up, so Alt+Enter never ends a wait for any key.
-    bool altAlone_ = false;
     bool focusArriving_ = false;
     // The last key down may type text, and no text has come since.
     bool textOwed_ = false;

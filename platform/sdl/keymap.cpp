@@ -93,9 +93,10 @@ int keypadScanCode(SDL_Scancode scancode) {
 }
 
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) {
-    // AltGr (SDL's Mode) and the Windows key type what the layout gives.
+    // AltGr (SDL's Mode) is an Alt that may type; the Windows key types
+    // what the layout gives.
     const PcShift held = pcShiftOf((modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
-                                   (modifiers & KMOD_ALT) != 0, (modifiers & (KMOD_MODE | KMOD_GUI)) != 0);
+                                   (modifiers & (KMOD_ALT | KMOD_MODE)) != 0, (modifiers & KMOD_GUI) != 0);
     const std::string_view name = pcKeyName(scancode);
     // Shift, Ctrl and Alt themselves, and keys a PC does not have: the text decides.
     if (name.empty()) return {};
@@ -123,7 +124,8 @@ KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modif
     if (held == PcShift::ctrl) return coded(key != nullptr ? key->ctrl : kNoCode);
     if (held == PcShift::alt) {
         const PcCode alt = key != nullptr ? key->alt : kNoCode;
-        // The left Alt is always Alt; the right one is AltGr on many layouts.
+        // The left Alt is always Alt; the right one is AltGr on many
+        // layouts, and AltGr types what the layout puts on the key.
         if ((modifiers & KMOD_LALT) != 0) return coded(alt);
         KeyDown down;
         down.alt = true;

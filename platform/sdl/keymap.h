@@ -29,8 +29,9 @@ struct KeyDown {
     // only the text tells.
     bool keypad = false;
     std::string withoutText;
-    // The right Alt with a key that types: SDL reports AltGr as Right Alt
-    // on many layouts, so the text tells them apart. Text of the key's own
+    // The right Alt or AltGr with a key that types: SDL reports AltGr as
+    // Right Alt on many layouts, and AltGr is Alt where the layout puts
+    // nothing on the key, so the text tells them apart. Text of the key's own
     // character (`own`, code page 437, either case) means Alt: withoutText
     // (the PC's Alt code) is the key, as it is when no text comes. Other
     // text is what AltGr typed.

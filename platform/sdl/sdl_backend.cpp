@@ -232,8 +232,7 @@ void SdlBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYUP:
-            keys_.keyUp(event.key.keysym.scancode,
-                        (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+            keys_.keyUp();
             break;
         case SDL_TEXTINPUT:
             keys_.text(event.text.text);

@@ -58,7 +58,7 @@ inline constexpr PcKeyCase kPcKeyCases[] = {
     {"ArrowUp", "ArrowUp", true, false, false, pcExtended(72)},
     {"ArrowUp", "ArrowUp", false, true, false, pcExtended(141)},
     {"ArrowUp", "ArrowUp", false, false, true, pcExtended(152)},
-    {"ArrowDown", "ArrowDown", false, false, true, pcExtended(154)},
+    {"ArrowDown", "ArrowDown", false, false, true, pcExtended(160)},
     {"ArrowLeft", "ArrowLeft", false, true, false, pcExtended(115)},
     {"ArrowRight", "ArrowRight", false, true, false, pcExtended(116)},
     {"Home", "Home", false, true, false, pcExtended(119)},
@@ -83,6 +83,21 @@ inline constexpr PcKeyCase kPcKeyCases[] = {
     {"Minus", "-", false, false, true, pcExtended(130)},
     {"Equal", "=", false, false, true, pcExtended(131)},
     {"Slash", "/", false, false, true, pcExtended(53)},
+    {"Space", " ", false, false, true, pcCharacter(32)},
+    // Alt goes over Ctrl: Ctrl+Alt with a key is Alt with it.
+    {"Enter", "Enter", false, true, true, pcExtended(28)},
+    {"NumpadEnter", "Enter", false, true, true, pcExtended(166)},
+    {"Tab", "Tab", false, true, true, pcExtended(165)},
+    {"Tab", "Tab", true, true, true, pcExtended(165)},
+    {"Escape", "Escape", false, true, true, pcExtended(1)},
+    {"Space", " ", false, true, true, pcCharacter(32)},
+    {"Backspace", "Backspace", false, true, true, pcExtended(14)},
+    {"ArrowDown", "ArrowDown", false, true, true, pcExtended(160)},
+    {"F1", "F1", false, true, true, pcExtended(104)},
+    {"KeyA", "a", false, true, true, pcExtended(30)},
+    {"Digit2", "2", false, true, true, pcExtended(121)},
+    {"Minus", "-", false, true, true, pcExtended(130)},
+    {"Numpad8", "ArrowUp", false, true, true, kNoCode},
 };
 
 // The case for `code` with these modifiers, or nullptr.

@@ -96,25 +96,84 @@ TEST(PcKeysTest, EveryExtendedCodeBelongsToOneKeyAndModifier) {
     for (const PcTypingKey& key : kPcTypingKeys) EXPECT_EQ(findPcKey(key.name), nullptr) << key.name;
 }
 
-TEST(PcKeysTest, ModifiersChooseAltOverCtrlOverShiftAndAltGrTypes) {
+TEST(PcKeysTest, ModifiersChooseAltOverCtrlOverShiftAndMetaTypes) {
     const struct {
-        bool shift, ctrl, alt, altGraph;
+        bool shift, ctrl, alt, meta;
         PcShift held;
     } cases[] = {
         {false, false, false, false, PcShift::plain}, {true, false, false, false, PcShift::shift},
         {true, true, false, false, PcShift::ctrl},    {false, true, false, false, PcShift::ctrl},
         {true, false, true, false, PcShift::alt},     {false, false, true, false, PcShift::alt},
-        {false, true, true, false, PcShift::typed},   {false, false, false, true, PcShift::typed},
-        {true, false, true, true, PcShift::typed},
+        // Ctrl+Alt is Alt on a PC.
+        {false, true, true, false, PcShift::alt},     {true, true, true, false, PcShift::alt},
+        {false, false, false, true, PcShift::typed},  {true, true, true, true, PcShift::typed},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pcShiftOf(c.shift, c.ctrl, c.alt, c.altGraph), c.held)
-            << c.shift << c.ctrl << c.alt << c.altGraph;
+        EXPECT_EQ(pcShiftOf(c.shift, c.ctrl, c.alt, c.meta), c.held) << c.shift << c.ctrl << c.alt << c.meta;
     }
     const PcKey* tab = findPcKey("Tab");
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->with(PcShift::typed).key(), "\t");
     EXPECT_EQ(kNoCode.key(), "");
+}
+
+// What the PC's BIOS gives for each key with Alt, as the word its keyboard
+// service returns: scan code high, character low (0 for an extended key).
+// Written from the BIOS's own list, not from the table, so a row that
+// strays shows here.
+TEST(PcKeysTest, EveryAltCodeOfTheTablesIsTheOneThePcsBiosGives) {
+    struct Bios {
+        std::string_view name;
+        int word;
+    };
+    const Bios bios[] = {
+        {"Escape", 0x0100}, {"Backspace", 0x0E00}, {"Tab", 0xA500}, {"Enter", 0x1C00},
+        {"NumpadEnter", 0xA600},
+        // The grey cursor block of the enhanced keyboard.
+        {"Home", 0x9700}, {"ArrowUp", 0x9800}, {"PageUp", 0x9900}, {"ArrowLeft", 0x9B00},
+        {"ArrowRight", 0x9D00}, {"End", 0x9F00}, {"ArrowDown", 0xA000}, {"PageDown", 0xA100},
+        {"Insert", 0xA200}, {"Delete", 0xA300},
+        {"F1", 0x6800}, {"F2", 0x6900}, {"F3", 0x6A00}, {"F4", 0x6B00}, {"F5", 0x6C00},
+        {"F6", 0x6D00}, {"F7", 0x6E00}, {"F8", 0x6F00}, {"F9", 0x7000}, {"F10", 0x7100},
+        {"F11", 0x8B00}, {"F12", 0x8C00},
+        // Letters and punctuation: the key's own scan code.
+        {"KeyQ", 0x1000}, {"KeyW", 0x1100}, {"KeyE", 0x1200}, {"KeyR", 0x1300}, {"KeyT", 0x1400},
+        {"KeyY", 0x1500}, {"KeyU", 0x1600}, {"KeyI", 0x1700}, {"KeyO", 0x1800}, {"KeyP", 0x1900},
+        {"BracketLeft", 0x1A00}, {"BracketRight", 0x1B00},
+        {"KeyA", 0x1E00}, {"KeyS", 0x1F00}, {"KeyD", 0x2000}, {"KeyF", 0x2100}, {"KeyG", 0x2200},
+        {"KeyH", 0x2300}, {"KeyJ", 0x2400}, {"KeyK", 0x2500}, {"KeyL", 0x2600}, {"Semicolon", 0x2700},
+        {"Quote", 0x2800}, {"Backquote", 0x2900}, {"Backslash", 0x2B00},
+        {"KeyZ", 0x2C00}, {"KeyX", 0x2D00}, {"KeyC", 0x2E00}, {"KeyV", 0x2F00}, {"KeyB", 0x3000},
+        {"KeyN", 0x3100}, {"KeyM", 0x3200}, {"Comma", 0x3300}, {"Period", 0x3400}, {"Slash", 0x3500},
+        // The digit row: 120 on.
+        {"Digit1", 0x7800}, {"Digit2", 0x7900}, {"Digit3", 0x7A00}, {"Digit4", 0x7B00}, {"Digit5", 0x7C00},
+        {"Digit6", 0x7D00}, {"Digit7", 0x7E00}, {"Digit8", 0x7F00}, {"Digit9", 0x8000}, {"Digit0", 0x8100},
+        {"Minus", 0x8200}, {"Equal", 0x8300},
+        // Space stays a space; the keypad's grey keys.
+        {"Space", 0x3920}, {"NumpadMultiply", 0x3700}, {"NumpadSubtract", 0x4A00}, {"NumpadAdd", 0x4E00},
+        {"NumpadDivide", 0xA400},
+    };
+    const auto codeOf = [](int word) {
+        return (word & 0xFF) != 0 ? pcCharacter(word & 0xFF) : pcExtended(word >> 8);
+    };
+    const auto biosFor = [&bios](std::string_view name) -> const Bios* {
+        for (const Bios& b : bios) {
+            if (b.name == name) return &b;
+        }
+        return nullptr;
+    };
+    std::set<std::string_view> rows;
+    const auto expectBios = [&](std::string_view name, const PcCode& alt) {
+        rows.insert(name);
+        const Bios* b = biosFor(name);
+        ASSERT_NE(b, nullptr) << name << " is in the table but not in the BIOS's list";
+        EXPECT_EQ(alt.key(), codeOf(b->word).key())
+            << "Alt+" << name << ": the table has (" << int{alt.character} << ", " << int{alt.scan}
+            << "), the PC (" << (b->word & 0xFF) << ", " << (b->word >> 8) << ")";
+    };
+    for (const PcKey& key : kPcKeys) expectBios(key.name, key.alt);
+    for (const PcTypingKey& key : kPcTypingKeys) expectBios(key.name, key.alt);
+    for (const Bios& b : bios) EXPECT_TRUE(rows.contains(b.name)) << b.name << " has no row";
 }
 
 TEST(CodePage437Test, TypedCharactersGiveTheirBytes) {

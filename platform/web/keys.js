@@ -16,12 +16,16 @@ function vexaExtended(bytes) {
   return bytes[0] === 0;
 }
 
+function vexaAltGraph(ev) {
+  return typeof ev.getModifierState === 'function' && ev.getModifierState('AltGraph');
+}
+
 // Which of a key's codes the modifiers held choose, as the tables name
-// them: AltGr (or Ctrl and Alt together) and Meta type what the layout gives.
+// them: Alt over Ctrl (Ctrl+Alt+Tab is Alt+Tab, as on a PC); AltGr is Alt
+// where it types no character; Meta types what the layout gives.
 function vexaHeld(ev) {
-  var altGraph = typeof ev.getModifierState === 'function' && ev.getModifierState('AltGraph');
-  if (altGraph || ev.metaKey || (ev.ctrlKey && ev.altKey)) return 'typed';
-  if (ev.altKey) return 'alt';
+  if (ev.metaKey) return 'typed';
+  if (ev.altKey || vexaAltGraph(ev)) return 'alt';
   if (ev.ctrlKey) return 'ctrl';
   return ev.shiftKey ? 'shift' : 'plain';
 }
@@ -67,6 +71,11 @@ function vexaTranslateKey(ev) {
     }
     if (letterKey) return { bytes: [ev.code.charCodeAt(3) - 64], prevent: false };
     return { bytes: typing ? typing.ctrl.slice() : [], prevent: false };
+  }
+  // AltGr types the character the layout puts on the key.
+  if (held === 'alt' && chars.length === 1 && vexaAltGraph(ev)) {
+    var typed = vexaCp437(key);
+    return { bytes: typed >= 0 ? [typed] : [], prevent: !ev.ctrlKey };
   }
   if (held === 'alt' && (chars.length === 1 || typing)) {
     return { bytes: typing ? typing.alt.slice() : [], prevent: true };

@@ -57,9 +57,15 @@ test('keys become the PC codes the game reads, and the browser keeps none it wou
     // Printing keys give the typed character, whatever the layout's key.
     ['KeyQ', 'a', {}, [97], true],
     ['KeyA', 'A', { shiftKey: true }, [65], true],
-    // AltGr types what the layout gives: Ctrl and Alt on Windows, its own state elsewhere.
-    ['Digit2', '@', { ctrlKey: true, altKey: true }, [64], false],
+    // AltGr types what the layout gives: with Ctrl and Alt on Windows, alone elsewhere.
+    ['Digit2', '@', { ctrlKey: true, altKey: true, getModifierState: (m) => m === 'AltGraph' }, [64], false],
     ['Digit2', '@', { altKey: true, getModifierState: (m) => m === 'AltGraph' }, [64], true],
+    ['KeyQ', '@', { getModifierState: (m) => m === 'AltGraph' }, [64], true],
+    // AltGr with a key that types nothing is Alt, as on a PC.
+    ['Tab', 'Tab', { getModifierState: (m) => m === 'AltGraph' }, [0, 165], true],
+    ['Enter', 'Enter', { getModifierState: (m) => m === 'AltGraph' }, [0, 28], true],
+    ['Escape', 'Escape', { ctrlKey: true, altKey: true, getModifierState: (m) => m === 'AltGraph' }, [0, 1], true],
+    ['ArrowDown', 'ArrowDown', { getModifierState: (m) => m === 'AltGraph' }, [0, 160], true],
     ['KeyE', '\u00e9', {}, [130], true],
     ['KeyU', '\u00fc', {}, [129], true],
     ['Space', '\u00a0', { getModifierState: (m) => m === 'AltGraph' }, [255], true],

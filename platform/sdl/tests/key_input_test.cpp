@@ -15,7 +15,7 @@ namespace {
 
 // One SDL event as the backend hands it on.
 struct Step {
-    enum Kind { kDown, kRepeat, kUp, kUpUnfocused, kText, kFocus, kSettle } kind;
+    enum Kind { kDown, kRepeat, kUp, kText, kFocus, kSettle } kind;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     Uint16 modifiers = KMOD_NONE;
     const char* text = "";
@@ -53,8 +53,7 @@ Outcome run(const std::vector<Step>& steps) {
                 }
                 break;
             case Step::kUp:
-            case Step::kUpUnfocused:
-                input.keyUp(step.scancode, step.kind == Step::kUp);
+                input.keyUp();
                 break;
             case Step::kText:
                 input.text(step.text);
@@ -173,13 +172,29 @@ TEST(SdlKeysTest, KeysWithCtrlOrAltGiveThePcsCodeAndNotTheTextTheyType) {
         {"Alt and 2, then 2 alone",
          {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_2, KMOD_LALT), text("2"), up(SDL_SCANCODE_2),
           up(SDL_SCANCODE_LALT), down(SDL_SCANCODE_2), text("2")},
-         {extendedKey(121), "2"}, 2},
+         {extendedKey(121), "2"}, 3},
         {"Shift and Tab", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), down(SDL_SCANCODE_TAB, KMOD_LSHIFT)},
          {extendedKey(15)}, 2},
         {"Ctrl and Enter", {down(SDL_SCANCODE_RCTRL, KMOD_RCTRL), down(SDL_SCANCODE_RETURN, KMOD_RCTRL)}, {"\n"}, 2},
         {"AltGr (Mode) and 2 types what the layout gives",
          {down(SDL_SCANCODE_2, KMOD_MODE), text("@")}, {"@"}, 1},
-        {"Alt and Esc", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_ESCAPE, KMOD_LALT)}, {extendedKey(1)}, 1},
+        {"Alt and Esc", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_ESCAPE, KMOD_LALT)}, {extendedKey(1)}, 2},
+        // Alt goes over Ctrl, as on a PC.
+        {"Ctrl, Alt and Tab",
+         {down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_LALT, KMOD_LCTRL | KMOD_LALT),
+          down(SDL_SCANCODE_TAB, KMOD_LCTRL | KMOD_LALT)},
+         {extendedKey(165)}, 3},
+        {"Ctrl, Alt and Esc", {down(SDL_SCANCODE_ESCAPE, KMOD_RCTRL | KMOD_LALT)}, {extendedKey(1)}, 1},
+        {"Ctrl, Alt and Space: a space, whatever text comes",
+         {down(SDL_SCANCODE_SPACE, KMOD_LCTRL | KMOD_LALT), text(" ")}, {" "}, 1},
+        {"Ctrl, Alt and a letter", {down(SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT), text("a")}, {extendedKey(30)}, 1},
+        // AltGr is Alt on the keys where the layout puts nothing.
+        {"AltGr (Mode) and Tab", {down(SDL_SCANCODE_TAB, KMOD_MODE)}, {extendedKey(165)}, 1},
+        {"AltGr (Mode) and Esc", {down(SDL_SCANCODE_ESCAPE, KMOD_MODE)}, {extendedKey(1)}, 1},
+        {"AltGr (Mode) and a letter that types itself", {down(SDL_SCANCODE_Q, KMOD_MODE), text("q")},
+         {extendedKey(16)}, 1},
+        {"Ctrl and AltGr type what the layout gives", {down(SDL_SCANCODE_2, KMOD_LCTRL | KMOD_RALT), text("@")},
+         {"@"}, 1},
         // Right Alt is AltGr on many layouts, and SDL says Alt for it: the
         // text tells. Its own character (either case) is Alt, another one
         // (or none in code page 437) is what AltGr typed.
@@ -193,22 +208,31 @@ TEST(SdlKeysTest, KeysWithCtrlOrAltGiveThePcsCodeAndNotTheTextTheyType) {
     expectOutcomes(cases);
 }
 
-TEST(SdlKeysTest, AltCountsWhenItComesUpAloneAndAltEnterIsTheWindowsOwnKey) {
+TEST(SdlKeysTest, ShiftCtrlAndAltCountAsTheyGoDownAndOnlyAltEnterIsTheWindowsOwnKey) {
     const Case cases[] = {
+        // Any key going down ends a wait for any key, Alt as much as Shift.
+        {"Shift", {down(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT)}, {}, 1, 0},
+        {"Ctrl", {down(SDL_SCANCODE_RCTRL, KMOD_RCTRL)}, {}, 1, 0},
+        {"Alt, still held", {down(SDL_SCANCODE_LALT, KMOD_LALT), repeat(SDL_SCANCODE_LALT, KMOD_LALT)}, {}, 1, 0},
+        {"Right Alt, still held", {down(SDL_SCANCODE_RALT, KMOD_RALT)}, {}, 1, 0},
         {"Alt alone", {down(SDL_SCANCODE_LALT, KMOD_LALT), repeat(SDL_SCANCODE_LALT, KMOD_LALT), up(SDL_SCANCODE_LALT)},
          {}, 1, 0},
-        {"Alt let go as the focus leaves",
-         {down(SDL_SCANCODE_LALT, KMOD_LALT), {Step::kUpUnfocused, SDL_SCANCODE_LALT}}, {}, 0, 0},
         {"Alt+Enter, held",
          {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_RETURN, KMOD_LALT),
           repeat(SDL_SCANCODE_RETURN, KMOD_LALT), up(SDL_SCANCODE_RETURN), up(SDL_SCANCODE_LALT)},
-         {}, 0, 1},
-        {"Alt+keypad Enter", {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_KP_ENTER, KMOD_RALT)}, {}, 0, 1},
+         {}, 1, 1},
+        {"Alt+keypad Enter", {down(SDL_SCANCODE_RALT, KMOD_RALT), down(SDL_SCANCODE_KP_ENTER, KMOD_RALT)}, {}, 1, 1},
+        // With Ctrl it is the PC's Alt+Enter.
+        {"Ctrl+Alt+Enter",
+         {down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_LALT, KMOD_LCTRL | KMOD_LALT),
+          down(SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_LALT)},
+         {extendedKey(28)}, 3, 0},
+        {"Ctrl+Alt+keypad Enter", {down(SDL_SCANCODE_KP_ENTER, KMOD_LCTRL | KMOD_RALT)}, {extendedKey(166)}, 1, 0},
         // The PC's code of Alt and the letter; the X server still types the
         // letter, which is no key of its own.
         {"Alt and a letter", {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_X, KMOD_LALT), text("x"),
                               up(SDL_SCANCODE_X), up(SDL_SCANCODE_LALT)},
-         {extendedKey(45)}, 1, 0},
+         {extendedKey(45)}, 2, 0},
         {"Enter", {down(SDL_SCANCODE_RETURN), down(SDL_SCANCODE_KP_ENTER, KMOD_NUM)}, {"\r", "\r"}, 2, 0},
     };
     expectOutcomes(cases);

@@ -39,8 +39,9 @@ SDL_Scancode scancodeNamed(std::string_view name) {
 
 TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesTheCodeItsModifiersChoose) {
     // Num Lock changes nothing here; Ctrl goes over Shift and Alt over
-    // both; Ctrl and Alt together, AltGr (Mode) and the Windows key are the
-    // layout's and give the key's own code.
+    // both, also with Ctrl (Ctrl+Alt+Tab is Alt+Tab); AltGr (Mode) is Alt
+    // on these keys; the Windows key is the layout's and gives the key's
+    // own code.
     struct Held {
         int modifiers;
         PcShift column;
@@ -50,7 +51,8 @@ TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesTheCodeItsModifiersChoose
         {KMOD_NUM | KMOD_LSHIFT, PcShift::shift}, {KMOD_RSHIFT, PcShift::shift},
         {KMOD_LCTRL, PcShift::ctrl},         {KMOD_RCTRL | KMOD_LSHIFT, PcShift::ctrl},
         {KMOD_LALT, PcShift::alt},           {KMOD_RALT | KMOD_LSHIFT | KMOD_NUM, PcShift::alt},
-        {KMOD_LCTRL | KMOD_LALT, PcShift::plain}, {KMOD_MODE, PcShift::plain},
+        {KMOD_LCTRL | KMOD_LALT, PcShift::alt}, {KMOD_RCTRL | KMOD_RALT, PcShift::alt},
+        {KMOD_MODE, PcShift::alt},           {KMOD_MODE | KMOD_LCTRL, PcShift::alt},
         {KMOD_LGUI | KMOD_LCTRL, PcShift::plain},
     };
     for (const PcKey& key : kPcKeys) {
@@ -76,15 +78,21 @@ TEST(KeymapTest, EveryKeyOfThePcTableIsAnSdlKeyAndGivesTheCodeItsModifiersChoose
         EXPECT_EQ(translateKeyDown(sdl, symbol, KMOD_LCTRL).key,
                   letter ? std::string(1, static_cast<char>(key.name[3] - 'A' + 1)) : key.ctrl.key())
             << key.name;
-        const KeyDown leftAlt = translateKeyDown(sdl, symbol, KMOD_LALT);
-        EXPECT_EQ(leftAlt.key, key.alt.key()) << key.name;
-        EXPECT_TRUE(leftAlt.swallowsText) << key.name;
-        // The right Alt may be AltGr: its text decides.
-        const KeyDown rightAlt = translateKeyDown(sdl, symbol, KMOD_RALT);
-        EXPECT_TRUE(rightAlt.alt) << key.name;
-        EXPECT_EQ(rightAlt.key, "") << key.name;
-        EXPECT_EQ(rightAlt.withoutText, key.alt.key()) << key.name;
-        EXPECT_EQ(rightAlt.own, cp437FromTyped(static_cast<char32_t>(symbol))) << key.name;
+        // The left Alt, with Ctrl or without, is Alt.
+        for (const int alt : {static_cast<int>(KMOD_LALT), KMOD_LALT | KMOD_RCTRL}) {
+            const KeyDown leftAlt = translateKeyDown(sdl, symbol, static_cast<Uint16>(alt));
+            EXPECT_EQ(leftAlt.key, key.alt.key()) << key.name << " mod " << alt;
+            EXPECT_TRUE(leftAlt.swallowsText) << key.name << " mod " << alt;
+        }
+        // The right Alt may be AltGr, and AltGr is Alt where the layout
+        // types nothing of its own: the text decides.
+        for (const int altGr : {static_cast<int>(KMOD_RALT), static_cast<int>(KMOD_MODE), KMOD_RALT | KMOD_LCTRL}) {
+            const KeyDown rightAlt = translateKeyDown(sdl, symbol, static_cast<Uint16>(altGr));
+            EXPECT_TRUE(rightAlt.alt) << key.name << " mod " << altGr;
+            EXPECT_EQ(rightAlt.key, "") << key.name << " mod " << altGr;
+            EXPECT_EQ(rightAlt.withoutText, key.alt.key()) << key.name << " mod " << altGr;
+            EXPECT_EQ(rightAlt.own, cp437FromTyped(static_cast<char32_t>(symbol))) << key.name << " mod " << altGr;
+        }
         EXPECT_EQ(translateKeyDown(sdl, symbol, KMOD_LSHIFT).key, "") << key.name << ": the text comes";
     }
     // And every SDL key named is in a table or on the keypad.
