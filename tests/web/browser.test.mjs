@@ -11,8 +11,8 @@ import { join } from 'node:path';
 
 import { gameUrl, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
 import {
-  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
-  waitForPage1,
+  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, reference, skipIntroToBoard,
+  waitForKeyWait, waitForPage1,
 } from './game_screen.mjs';
 import { serveStatic } from './static_server.mjs';
 
@@ -129,13 +129,16 @@ test('a click starts, ESC leads to the board, and turns fill the cells the dice 
 
   // Any key other than the mover's own swaps square and line: an extended
   // key for player 1, a character for player 2, and first the mover's
-  // confirm key with a modifier and Alt+Esc, which a PC gives as other keys
-  // (two swaps back and forth, no move, no stop question). Tab stays in the game.
+  // confirm key with a modifier, Alt+Esc and the two with Ctrl+Alt, which a
+  // PC gives as other keys (Alt goes over Ctrl): four swaps back and forth,
+  // no move, no stop question. Tab stays in the game.
   const dice = async () => /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(await readScreen(page), 26)).slice(1);
   await playTurns(page, async (action, player) => {
     if (action === 'swap') {
       const before = await dice();
-      for (const key of player === 1 ? ['Control+Enter', 'Alt+Escape'] : ['Shift+Tab', 'Alt+Escape']) {
+      const modified = player === 1 ? ['Control+Enter', 'Alt+Escape', 'Control+Alt+Enter', 'Control+Alt+Escape']
+        : ['Shift+Tab', 'Alt+Escape', 'Control+Alt+Tab', 'Control+Alt+Escape'];
+      for (const key of modified) {
         const waits = await keyWaits(page);
         const shown = await dice();
         await page.keyboard.press(key);
@@ -157,6 +160,22 @@ test('a click starts, ESC leads to the board, and turns fill the cells the dice 
     }));
     assert.deepEqual(focus, { same: true, prevented: true, scrolled: false }, 'Tab stays in the game');
   });
+  await page.close();
+});
+
+test('keys with Shift, Ctrl and Alt give in the page the codes the desktop gives for them', async () => {
+  // The list the desktop's keymap test reads, as key events in the page.
+  const page = await openGame(chromium.browser, chromium.server);
+  const cases = reference.keyCases;
+  assert.ok(cases.length > 0);
+  const given = await page.evaluate((list) => list.map(({ code, key, shiftKey, ctrlKey, altKey }) =>
+    vexaTranslateKey(new KeyboardEvent('keydown', { code, key, shiftKey, ctrlKey, altKey })).bytes), cases);
+  cases.forEach(({ code, key, shiftKey, ctrlKey, altKey, bytes }, i) => assert.deepEqual(given[i], bytes,
+    `${code} / ${JSON.stringify(key)} shift ${shiftKey} ctrl ${ctrlKey} alt ${altKey}`));
+  // AltGr is Alt where the layout types nothing, and types where it does.
+  const altGraph = await page.evaluate(() => [['Tab', 'Tab'], ['Escape', 'Escape'], ['Enter', 'Enter'], ['Digit2', '@']]
+    .map(([code, key]) => vexaTranslateKey(new KeyboardEvent('keydown', { code, key, modifierAltGraph: true })).bytes));
+  assert.deepEqual(altGraph, [[0, 165], [0, 1], [0, 28], [64]]);
   await page.close();
 });
 

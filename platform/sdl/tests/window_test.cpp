@@ -310,13 +310,17 @@ TEST_F(WindowTest, KeysWithShiftCtrlOrAltArriveWithThePcsCodesAndNotTheTextTheyT
     startProbe("show");
     ASSERT_TRUE(server_->focus(window_));
     // Ctrl and ";" gives nothing on a PC though the X server types ";".
+    // Alt goes over Ctrl: Ctrl+Alt+Enter is no full-screen switch but the
+    // PC's Alt+Enter.
     ASSERT_TRUE(server_->sendKeys({"shift+Tab", "ctrl+Tab", "ctrl+Return", "alt+Escape", "ctrl+2", "ctrl+6",
                                    "ctrl+backslash", "alt+a", "alt+shift+z", "alt+1", "alt+0", "shift+F1", "ctrl+F10",
-                                   "alt+F12", "ctrl+Up", "alt+Left", "ctrl+semicolon", "z"}));
-    EXPECT_EQ(keyLines(*probe_, 17),
+                                   "alt+F12", "ctrl+Up", "alt+Left", "alt+Down", "ctrl+alt+Tab", "ctrl+alt+Escape",
+                                   "ctrl+alt+Return", "ctrl+alt+space", "ctrl+alt+a", "ctrl+semicolon", "z"}));
+    EXPECT_EQ(keyLines(*probe_, 23),
               (std::vector<std::string>{"key 00 0f", "key 00 94", "key 0a", "key 00 01", "key 00 03", "key 1e",
                                         "key 1c", "key 00 1e", "key 00 2c", "key 00 78", "key 00 81", "key 00 54",
-                                        "key 00 67", "key 00 8c", "key 00 8d", "key 00 9b", "key 7a"}));
+                                        "key 00 67", "key 00 8c", "key 00 8d", "key 00 9b", "key 00 a0", "key 00 a5",
+                                        "key 00 01", "key 00 1c", "key 20", "key 00 1e", "key 7a"}));
 }
 
 TEST_F(WindowTest, TypedTextArrivesAsTheLayoutGivesItInCodePage437) {
@@ -714,24 +718,19 @@ TEST_F(WindowManagerTest, AltEnterSwitchesFullScreenAndWindowAndQueuesNoKey) {
     EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
 }
 
-TEST_F(WindowManagerTest, AltEnterDoesNotEndAWaitForAnyKeyButAltAloneDoes) {
-    start({VEXA_SDL_PROBE, "anykey"});
-    ASSERT_TRUE(server_->focus(window_));
-    ASSERT_TRUE(server_->sendKeys({"alt+Return"}));
-    ASSERT_TRUE(hasSize(1280, 960));
-    // Had Alt (or Enter) counted, the wait would have ended before this key.
-    ASSERT_TRUE(server_->focus(window_));
-    ASSERT_TRUE(server_->sendKeys({"x"}));
-    EXPECT_EQ(program_->readLine(kStepBound), "any key");
-    EXPECT_EQ(program_->readLine(kStepBound), "key 78");
-    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
-
-    start({VEXA_SDL_PROBE, "anykey"});
-    ASSERT_TRUE(server_->focus(window_));
-    ASSERT_TRUE(server_->sendKeys({"Alt_L"}));
-    EXPECT_EQ(program_->readLine(kStepBound), "any key") << "Alt alone is a key for the wait";
-    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
-    EXPECT_EQ(program_->lines(), (std::vector<std::string>{"ready", "any key"})) << "and queues nothing";
+TEST_F(WindowManagerTest, ShiftCtrlAndAltEachEndAWaitForAnyKeyAsTheyGoDown) {
+    // As on a PC, Alt as much as the others, held and not yet let go (the
+    // Alt of Alt+Enter too).
+    const std::string display = server_->displayVariable();
+    for (const char* modifier : {"Alt_L", "Control_L", "Shift_L"}) {
+        start({VEXA_SDL_PROBE, "anykey"});
+        ASSERT_TRUE(server_->focus(window_));
+        ASSERT_EQ(xtest::runCommand({"xdotool", "keydown", modifier}, {display}), 0);
+        EXPECT_EQ(program_->readLine(kStepBound), "any key") << modifier << " still held";
+        EXPECT_EQ(program_->wait(kStepBound), 0) << modifier << " " << program_->errorOutput();
+        ASSERT_EQ(xtest::runCommand({"xdotool", "keyup", modifier}, {display}), 0);
+        EXPECT_EQ(program_->lines(), (std::vector<std::string>{"ready", "any key"})) << modifier << " queues nothing";
+    }
 }
 
 TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizingKeepsThePictureCentred) {
