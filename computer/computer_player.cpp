@@ -86,21 +86,20 @@ void ComputerPlayer::choiceBegins(const GameState& visible) {
     // filtered as if it were pressed now.
     std::array<std::string, KeyQueue::kCapacity> waiting;
     std::size_t count = 0;
-    while (!game_->queue.empty()) waiting[count++] = game_->queue.pop();
+    while (!game_->empty()) waiting[count++] = game_->take();
     for (std::size_t i = 0; i < count; ++i) personKey(waiting[i]);
 }
 
 void ComputerPlayer::takePersonKeys() {
     if (game_ == nullptr) return;
     // Every key that went down counts for "wait for any key", kept or not.
-    game_->keyDowns += person_.keyDowns - personDowns_;
-    personDowns_ = person_.keyDowns;
-    while (!person_.queue.empty()) personKey(person_.queue.pop());
+    for (; personDowns_ < person_.keyDowns(); ++personDowns_) game_->pressModifier();
+    while (!person_.empty()) personKey(person_.take());
 }
 
 void ComputerPlayer::personKey(const std::string& key) {
     if (!computersTurn_) {
-        game_->queue.push(key);
+        game_->enterCode(key);
         return;
     }
     if (stopAsked_) {
@@ -110,16 +109,16 @@ void ComputerPlayer::personKey(const std::string& key) {
         stopAsked_ = false;
         keyPlanned_ = false;
         if (key == " ") {
-            game_->queue.push(key);
+            game_->enterCode(key);
             return;
         }
-        game_->queue.push(kSwapKey);
+        game_->enterCode(kSwapKey);
         if (visible_.firstDie != visible_.secondDie) swapped_ = !swapped_;
         return;
     }
     if (!key.empty() && key[0] == kEsc) {
         // The person may still ask to stop; the computer waits for his answer.
-        game_->queue.push(key);
+        game_->enterCode(key);
         stopAsked_ = true;
         keyPlanned_ = false;
     }
@@ -149,7 +148,7 @@ void ComputerPlayer::waitUntil(PitCycles deadline, const std::function<bool()>& 
     };
     for (;;) {
         if (woken()) return;
-        if (computersTurn_ && !stopAsked_ && !keyPlanned_ && game_->queue.empty()) planNextKey();
+        if (computersTurn_ && !stopAsked_ && !keyPlanned_ && game_->empty()) planNextKey();
         if (keyPlanned_ && inner_.now() >= keyAt_) {
             if (wantSwap_ != swapped_ && visible_.firstDie != visible_.secondDie) {
                 pressComputerKey(kSwapKey);

@@ -13,14 +13,12 @@
 #include "computer/computer_option.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
+#include "rules/choice_step.h"
 #include "rules/game_state.h"
 
 namespace vexa::computer {
 
 class Strategy;
-
-// The key the computer swaps with: one that only swaps at the choice.
-inline constexpr const char* kSwapKey = "t";
 
 class ComputerPlayer final : public Backend {
 public:

@@ -2,6 +2,7 @@
 // Turns computed on the state alone, with the game's own pure rules.
 #include "computer/simulation.h"
 
+#include "rules/choice_step.h"
 #include "rules/doubles_rule.h"
 #include "rules/final_scoring.h"
 #include "rules/move_resolution.h"
@@ -17,8 +18,9 @@ bool beginTurn(GameState& state, int firstDie, int secondDie) {
 }
 
 void chooseSwap(GameState& state, bool swap) {
-    state.squareDie = swap ? state.secondDie : state.firstDie;
-    state.lineDie = swap ? state.firstDie : state.secondDie;
+    state.squareDie = state.firstDie;
+    state.lineDie = state.secondDie;
+    if (swap) swapAssignment(state);
     startWalk(state);
 }
 

@@ -2,10 +2,9 @@
 // Rolling the dice, the doubles rule and the choice of square and line.
 #include "flow/dice.h"
 
-#include <string>
-
 #include "flow/stop.h"
 #include "platform/console.h"
+#include "rules/choice_step.h"
 #include "rules/dice_roll.h"
 #include "rules/doubles_rule.h"
 #include "rules/move_resolution.h"
@@ -15,8 +14,6 @@
 namespace vexa {
 
 namespace {
-
-constexpr char kEsc = '\x1b';
 
 std::int16_t advanceDie(std::int16_t die) { return static_cast<std::int16_t>(die % 6 + 1); }
 
@@ -56,17 +53,16 @@ void chooseAssignment(Console& console, GameState& state) {
         // Still colour 14 from the dice line: the mark is yellow.
         drawMark(console, mark.square, mark.row, mark.column, p == 1 ? kMarkPlayer1 : kMarkPlayer2);
         console.setColour(15);
-        std::string key = console.readKey();
-        if (key.size() == 1 && key[0] == kEsc) {
-            // The key that declines the stop is taken as the next choice key.
-            key = confirmStop(console);
+        ChoiceKey meaning = meaningAtChoice(console.readKey(), state.confirmKey[p], false);
+        if (meaning == ChoiceKey::kAskStop) {
+            // SPACE ends the game there; the key that declines is taken as the next choice key.
+            meaning = meaningAtChoice(confirmStop(console), state.confirmKey[p], true);
         }
         drawMark(console, mark.square, mark.row, mark.column, " ");
-        if (key.size() == 1 && key[0] == state.confirmKey[p]) {
+        if (meaning == ChoiceKey::kConfirm) {
             return;
         }
-        state.squareDie = state.squareDie == state.firstDie ? state.secondDie : state.firstDie;
-        state.lineDie = state.lineDie == state.secondDie ? state.firstDie : state.secondDie;
+        swapAssignment(state);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "flow/stop.h"
 
 #include "platform/console.h"
+#include "rules/choice_step.h"
 #include "rules/tunes.h"
 #include "screen/blink.h"
 #include "screen/status_panel.h"
@@ -12,7 +13,7 @@ namespace vexa {
 std::string confirmStop(Console& console) {
     console.playMusic(kPromptCue);
     const std::string key = blinkUntilKey(console, {28, 1, kStopQuestion, 9, 7});
-    if (key == " ") {
+    if (answerStops(key)) {
         console.setColour(15);
         console.playMusic(kGameTune);
         console.exitProgram();

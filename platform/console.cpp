@@ -41,28 +41,72 @@ void Console::floodFill(double x, double y, int fillColour, int borderColour) {
     screen_.floodFill(x, y, fillColour, borderColour);
 }
 
+void Console::showOverlay(const Overlay& overlay) {
+    overlay_ = &overlay;
+    shown_ = std::make_unique<Framebuffer>();
+    shown_->copyArea(screen_, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    overlay_->draw(*shown_);
+}
+
 void Console::presentIfChanged() {
     if (!screen_.changed()) return;
-    backend_.present(screen_);
+    if (overlay_ == nullptr) {
+        backend_.present(screen_);
+        screen_.clearChanged();
+        return;
+    }
+    // Only what the game changed, and the overlay again where that reached
+    // it, so the backend still draws only changed areas.
+    bool reached = false;
+    for (const PixelRect& area : screen_.changedAreas()) {
+        shown_->copyArea(screen_, area);
+        reached = reached || area.y1 > overlay_->top();
+    }
+    if (reached) overlay_->draw(*shown_);
+    backend_.present(*shown_);
+    shown_->clearChanged();
     screen_.clearChanged();
 }
 
 void Console::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     presentIfChanged();
-    backend_.waitUntil(deadline, wakeWhen);
+    waitOnBackend(deadline, wakeWhen);
 }
 
-std::string Console::pollKey() { return keyboard_.queue.pop(); }
+void Console::waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+    Keyboard::Keeper* const keeper = keyboard_.keeper();
+    if (keeper == nullptr) {
+        backend_.waitUntil(deadline, wakeWhen);
+        return;
+    }
+    // Also wakes when a seat is due to press, and asks again when a key
+    // comes in, which may change whose turn it is to press.
+    for (;;) {
+        if (wakeWhen && wakeWhen()) return;
+        const PitCycles now = backend_.now();
+        const PitCycles pressAt = keeper->nextPress(now);
+        if (pressAt <= now) {
+            keeper->pressDue(now);
+            continue;
+        }
+        if (now >= deadline) return;
+        const std::uint64_t entered = keyboard_.entered();
+        backend_.waitUntil(std::min(deadline, pressAt),
+                           [&] { return keyboard_.entered() != entered || (wakeWhen && wakeWhen()); });
+    }
+}
+
+std::string Console::pollKey() { return keyboard_.take(); }
 
 std::string Console::readKey() {
-    while (keyboard_.queue.empty()) waitUntil(kForever, [this] { return !keyboard_.queue.empty(); });
+    while (keyboard_.empty()) waitUntil(kForever, [this] { return !keyboard_.empty(); });
     // A key without a character gives its 0 alone; the scan code is dropped.
-    return keyboard_.queue.pop().substr(0, 1);
+    return keyboard_.take().substr(0, 1);
 }
 
 void Console::waitAnyKey() {
-    const std::uint64_t before = keyboard_.keyDowns;
-    while (keyboard_.keyDowns == before) waitUntil(kForever, [this, before] { return keyboard_.keyDowns != before; });
+    const std::uint64_t before = keyboard_.keyDowns();
+    while (keyboard_.keyDowns() == before) waitUntil(kForever, [this, before] { return keyboard_.keyDowns() != before; });
 }
 
 std::int64_t Console::tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }
@@ -90,7 +134,7 @@ void Console::waitSeconds(double seconds) {
 
 void Console::waitFrame() {
     presentIfChanged();
-    backend_.waitUntil(backend_.nextFrame(), {});
+    waitOnBackend(backend_.nextFrame(), {});
 }
 
 void Console::seedRandom(double seed) { backend_.random().seed(seed); }

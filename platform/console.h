@@ -3,6 +3,7 @@
 // and speaker. Game code talks to this and to nothing else of the platform.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "framebuffer.h"
 #include "keyboard.h"
 #include "music.h"
+#include "overlay.h"
 
 namespace vexa {
 
@@ -60,6 +62,12 @@ public:
     [[noreturn]] void exitProgram();
 
     const Framebuffer& screen() const { return screen_; }
+    // Where the backend puts the person's presses; the seats of a game
+    // press theirs here too and set its keeper.
+    Keyboard& keyboard() { return keyboard_; }
+    // From now on the backend is given the screen with `overlay` over it
+    // (kept alive by the caller); the screen itself stays as the game drew it.
+    void showOverlay(const Overlay& overlay);
 
 private:
     class ToBackend;
@@ -67,10 +75,16 @@ private:
     // Clock ticks since the backend's midnight, not wrapped.
     std::int64_t tickNow();
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen);
+    // The backend's wait, woken too when the keyboard's keeper has a seat press.
+    void waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen);
 
     Backend& backend_;
     Framebuffer screen_;
     Keyboard keyboard_;
+    // With an overlay: the screen as presented, the overlay over it; kept,
+    // since a backend may draw from it again while it waits.
+    const Overlay* overlay_ = nullptr;
+    std::unique_ptr<Framebuffer> shown_;
     MusicPlayer music_;
 };
 

@@ -65,19 +65,18 @@ PitCycles HeadlessBackend::nextFrame() {
 }
 
 void HeadlessBackend::deliver(const ScriptedPress& press) {
-    Arrival arrival{now_, press.key, press.modifier, keyboard_->queue.size(), false, inFrameWait_, now_ < tuneEnd_};
+    Arrival arrival{now_, press.key, press.modifier, keyboard_->waiting(), false, inFrameWait_, now_ < tuneEnd_};
     if (press.modifier) {
         keyboard_->pressModifier();
     } else {
-        keyboard_->press(press.key);
-        arrival.taken = keyboard_->queue.size() == arrival.queued + 1;
+        arrival.taken = keyboard_->press(press.key);
         if (arrival.taken) accepted_.push_back(press.key);
     }
     arrivals_.push_back(std::move(arrival));
 }
 
 std::size_t HeadlessBackend::keysRead() const {
-    return keyboard_ == nullptr ? 0 : accepted_.size() - keyboard_->queue.size();
+    return keyboard_ == nullptr ? 0 : accepted_.size() - keyboard_->waiting();
 }
 
 void HeadlessBackend::advanceTo(PitCycles time) {

@@ -62,7 +62,7 @@ void KeyInput::text(const char* utf8) {
         const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
         if (keys.size() == 1 && pendingOwn_ >= 0 && lower(static_cast<unsigned char>(keys[0])) == lower(pendingOwn_)) {
             textOwed_ = false;
-            if (keyboard_ != nullptr) keyboard_->queue.push(pendingKey_);
+            if (keyboard_ != nullptr) keyboard_->enterCode(pendingKey_);
             return;
         }
     }
@@ -77,7 +77,7 @@ void KeyInput::text(const char* utf8) {
     // what they make) is a key going down too.
     if (!textOwed_) keyboard_->pressModifier();
     textOwed_ = false;
-    for (char key : keys) keyboard_->queue.push({&key, 1});
+    for (char key : keys) keyboard_->enterCode({&key, 1});
 }
 
 void KeyInput::focusGained() {
@@ -92,7 +92,7 @@ void KeyInput::settle() {
 
 void KeyInput::flushPending() {
     if (std::exchange(pending_, Pending::none) == Pending::none) return;
-    if (keyboard_ != nullptr) keyboard_->queue.push(pendingKey_);
+    if (keyboard_ != nullptr) keyboard_->enterCode(pendingKey_);
 }
 
 }  // namespace vexa

@@ -205,21 +205,21 @@ TEST(HeadlessWait, EndsAtTheInputThatMakesTheConditionTrueOrAtTheDeadline) {
     HeadlessBackend backend;
     Keyboard keyboard;
     backend.attach(keyboard);
-    const auto keyQueued = [&] { return !keyboard.queue.empty(); };
+    const auto keyQueued = [&] { return !keyboard.empty(); };
     backend.pressModifierAt(100);
     backend.pressAt(200, "a");
     backend.pressAt(300, "b");
     backend.waitUntil(1000, keyQueued);
     EXPECT_EQ(backend.now(), 200);  // the modifier did not end it
-    EXPECT_EQ(keyboard.queue.size(), 1u);
-    EXPECT_EQ(keyboard.keyDowns, 2u);
+    EXPECT_EQ(keyboard.waiting(), 1u);
+    EXPECT_EQ(keyboard.keyDowns(), 2u);
     backend.waitUntil(250, keyQueued);  // already true: no time passes
     EXPECT_EQ(backend.now(), 200);
     backend.waitUntil(250, {});
     EXPECT_EQ(backend.now(), 250);
-    EXPECT_EQ(keyboard.queue.size(), 1u);  // "b" is still to come
+    EXPECT_EQ(keyboard.waiting(), 1u);  // "b" is still to come
     backend.waitUntil(300, {});            // a press at the deadline has happened by then
-    EXPECT_EQ(keyboard.queue.size(), 2u);
+    EXPECT_EQ(keyboard.waiting(), 2u);
 }
 
 TEST(Clock, ShowsTheTimeOfDayOfItsTickInHundredthsRoundedDown) {

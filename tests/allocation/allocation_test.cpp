@@ -79,7 +79,7 @@ public:
             return;
         }
         now_ = std::max(now_, deadline);
-        if (++timedWaits % 5 == 0 && keyboard_->queue.empty()) press();
+        if (++timedWaits % 5 == 0 && keyboard_->empty()) press();
     }
     void playTones(std::span<const TonePart> parts) override { tones += parts.size(); }
     void silence() override {}

@@ -67,10 +67,10 @@ Outcome run(const std::vector<Step>& steps) {
         }
     }
     input.settle();
-    for (std::string key = keyboard.queue.pop(); !key.empty(); key = keyboard.queue.pop()) {
+    for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) {
         outcome.queued.push_back(key);
     }
-    outcome.keyDowns = keyboard.keyDowns;
+    outcome.keyDowns = keyboard.keyDowns();
     return outcome;
 }
 
