@@ -10,6 +10,7 @@
 #include "computer/play.h"
 #include "platform/console.h"
 #include "platform/web/web_backend.h"
+#include "seats/seats.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ int main() {
     int status = 0;
     std::string error;
     try {
-        vexa::computer::runProgramWith(backend, players);
+        // The page shows who plays whom itself.
+        vexa::Seats seats = vexa::computer::seatsFor(players);
+        vexa::runGameWithSeats(backend, seats);
     } catch (const vexa::ProgramExit& exit) {
         status = exit.status;
     } catch (const std::exception& fault) {

@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Puts the computer between the console and the backend when it plays.
+// The computer in the seats the option names, the person in the others.
 #include "computer/play.h"
 
 #include <memory>
 
-#include "computer/computer_player.h"
-#include "flow/program.h"
-#include "platform/console.h"
+#include "computer/computer_seat.h"
+#include "computer/strategy.h"
 
 namespace vexa::computer {
 
-void runProgramWith(Backend& backend, const ComputerOption& option, PlayersLine line) {
-    // The console holds a 300 KB picture: on the heap, so a small stack
-    // limit still runs the game.
-    if (option.plays == ComputerPlays::kNobody) {
-        const auto console = std::make_unique<Console>(backend);
-        runProgram(*console);
-        return;
-    }
-    ComputerPlayer player(backend, option);
-    if (line == PlayersLine::kOnPicture) player.showPlayersOnPicture();
-    const auto console = std::make_unique<Console>(player);
-    GameState state{};
-    runGame(*console, state, {}, [&player](const GameState& visible) { player.choiceBegins(visible); });
+Seats seatsFor(const ComputerOption& option) {
+    const auto seat = [&option](int player) -> std::unique_ptr<Seat> {
+        if (!option.playsFor(player)) return std::make_unique<PersonSeat>();
+        return std::make_unique<ComputerSeat>(makeComputer(option.level), option.pause);
+    };
+    return Seats(seat(1), seat(2));
 }
 
 }  // namespace vexa::computer

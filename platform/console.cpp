@@ -90,9 +90,15 @@ void Console::waitOnBackend(PitCycles deadline, const std::function<bool()>& wak
             continue;
         }
         if (now >= deadline) return;
-        const std::uint64_t entered = keyboard_.entered();
-        backend_.waitUntil(std::min(deadline, pressAt),
-                           [&] { return keyboard_.entered() != entered || (wakeWhen && wakeWhen()); });
+        // One reference in the condition: a std::function keeps it without allocating.
+        const struct {
+            const Keyboard& keyboard;
+            std::uint64_t entered;
+            const std::function<bool()>& wakeWhen;
+        } wake{keyboard_, keyboard_.entered(), wakeWhen};
+        backend_.waitUntil(std::min(deadline, pressAt), [&wake] {
+            return wake.keyboard.entered() != wake.entered || (wake.wakeWhen && wake.wakeWhen());
+        });
     }
 }
 

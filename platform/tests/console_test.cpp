@@ -549,3 +549,56 @@ TEST(Picture, SavedPngHasThePaletteColoursAtThePixels) {
 
 }  // namespace
 }  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// A bar over the picture's bottom rows; notes the areas each picture gives.
+class BottomBar final : public Overlay {
+public:
+    int top() const override { return 460; }
+    void draw(Framebuffer& shown) const override { shown.drawBox(0, 460, 639, 479, 3); }
+};
+
+class AreaWatch final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    void present(const Framebuffer& screen) override {
+        const auto areas = screen.changedAreas();
+        given.emplace_back(areas.begin(), areas.end());
+        ForwardingBackend::present(screen);
+    }
+    std::vector<std::vector<PixelRect>> given;
+};
+
+TEST(Overlay, StandsOverWhatIsPresentedNeverInTheScreenAndAddsOnlyWhereTheGameReachedIt) {
+    HeadlessBackend backend;
+    AreaWatch watch(backend);
+    Console console(watch);
+    const BottomBar bar;
+    console.showOverlay(bar);
+    console.setGraphicsMode();
+    console.waitSeconds(0.1);
+    // The whole cleared screen: the bar drawn over it.
+    EXPECT_EQ(backend.presented().pixel(0, 470), 3);
+    EXPECT_EQ(console.screen().pixel(0, 470), 0);
+    // A change far from the bar: only its own area goes to the backend.
+    console.drawBox(10, 10, 20, 20, 4);
+    watch.given.clear();
+    console.waitSeconds(0.1);
+    ASSERT_EQ(watch.given.size(), 1u);
+    const auto drawn = watch.given[0];
+    ASSERT_FALSE(drawn.empty());
+    for (const PixelRect& area : drawn) EXPECT_LE(area.y1, 21);
+    EXPECT_EQ(backend.presented().pixel(10, 15), 4);
+    // The game draws over the bar's rows: the bar stays on top, the screen
+    // keeps the game's own pixels.
+    console.drawLine(0, 470, 639, 470, 5);
+    console.waitSeconds(0.1);
+    EXPECT_EQ(backend.presented().pixel(0, 470), 3);
+    EXPECT_EQ(console.screen().pixel(0, 470), 5);
+    EXPECT_EQ(backend.presented().pixel(300, 470), 5);  // inside the bar's frame: the game's
+}
+
+}  // namespace
+}  // namespace vexa

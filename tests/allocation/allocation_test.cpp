@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "computer/computer_player.h"
+#include "computer/play.h"
 #include "flow/program.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -166,10 +166,11 @@ TEST(Allocation, AGameAgainstTheComputerAllocatesNothingAfterStartUp) {
     for (const ComputerPlays plays : {ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
         SCOPED_TRACE(plays == ComputerPlays::kBoth ? "both players" : "player 2");
         FixedBackend backend(43200.0, 4, 0);
-        computer::ComputerPlayer player(backend, {plays, ComputerLevel::kStrong});
-        Console console(player);
+        Seats seats = computer::seatsFor({plays, ComputerLevel::kStrong});
+        Console console(backend);
+        seats.attach(console.keyboard());
         GameState state{};
-        const ChoiceObserver choiceBegins = [&player](const GameState& visible) { player.choiceBegins(visible); };
+        const ChoiceObserver choiceBegins = [&seats](const GameState& visible) { seats.choiceBegins(visible); };
         gAllocations = 0;
         gCounting = true;
         int status = -1;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The computer at the keyboard: its choices arrive as keys through the
-// game's queue at its pace, the person's keys never play for it, and ESC
-// still asks to stop, answered by the person.
-#include "computer/computer_player.h"
+// The computer in a seat: its choices arrive as keys through the game's
+// queue at its pace, the person's keys never play for it, ESC still asks to
+// stop, answered by the person, and who plays whom stands over the picture.
+#include "computer/computer_seat.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,13 +17,13 @@
 #include "computer/strategy.h"
 #include "flow/program.h"
 #include "flow/stop.h"
-#include "tests/support/screen_text.h"
 #include "platform/console.h"
-#include "tests/support/forwarding_backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "rules/dice_roll.h"
 #include "screen/status_panel.h"
+#include "seats/seats.h"
+#include "tests/support/screen_text.h"
 
 namespace vexa::computer {
 namespace {
@@ -46,16 +46,28 @@ private:
 
 double secondsOf(PitCycles cycles) { return static_cast<double>(cycles) / static_cast<double>(kPitHz); }
 
-// The console over the computer over a headless backend.
-struct Seat {
-    Seat(ComputerPlays plays, bool swap) : player(backend, {plays, ComputerLevel::kStrong}, std::make_unique<ToldStrategy>(swap, &shown)) {}
+// The computer in one seat, the person in the other, on a headless backend.
+Seats seatsWith(ComputerPlays plays, const std::function<std::unique_ptr<Strategy>()>& strategy,
+                double pause = kComputerPause) {
+    const auto seat = [&](int player) -> std::unique_ptr<Seat> {
+        if (!ComputerOption{plays}.playsFor(player)) return std::make_unique<PersonSeat>();
+        return std::make_unique<ComputerSeat>(strategy(), pause);
+    };
+    return Seats(seat(1), seat(2));
+}
+
+struct Seated {
+    Seated(ComputerPlays plays, bool swap)
+        : seats(seatsWith(plays, [this, swap] { return std::make_unique<ToldStrategy>(swap, &shown); })) {
+        seats.attach(console.keyboard());
+    }
 
     // A turn's choice begins: player 1 moves first on dice `first`, `second`.
     GameState begin(int mover, int first, int second) {
         GameState s = initialState();
         if (mover == 2) s.currentPlayer = 1;
         beginTurn(s, first, second);
-        player.choiceBegins(s);
+        seats.choiceBegins(s);
         return s;
     }
     // The keys the game reads, with the seconds since `from` at which it got them.
@@ -66,11 +78,11 @@ struct Seat {
 
     std::vector<GameState> shown;
     HeadlessBackend backend;
-    ComputerPlayer player;
-    Console console{player};
+    Console console{backend};
+    Seats seats;
 };
 
-TEST(ComputerPlayer, ItsChoiceArrivesAsKeysThroughTheQueueAtItsPace) {
+TEST(ComputerSeat, ItsChoiceArrivesAsKeysThroughTheQueueAtItsPace) {
     struct Case {
         const char* what;
         int mover;
@@ -88,7 +100,7 @@ TEST(ComputerPlayer, ItsChoiceArrivesAsKeysThroughTheQueueAtItsPace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Seat seat(c.mover == 1 ? ComputerPlays::kPlayer1 : ComputerPlays::kPlayer2, c.swap);
+        Seated seat(c.mover == 1 ? ComputerPlays::kPlayer1 : ComputerPlays::kPlayer2, c.swap);
         const PitCycles start = seat.backend.now();
         const GameState visible = seat.begin(c.mover, c.first, c.second);
         for (std::size_t i = 0; i < c.keys.size(); ++i) {
@@ -104,9 +116,9 @@ TEST(ComputerPlayer, ItsChoiceArrivesAsKeysThroughTheQueueAtItsPace) {
     }
 }
 
-TEST(ComputerPlayer, ThePersonsKeysNeverPlayForItButPassInHisOwnTurn) {
+TEST(ComputerSeat, ThePersonsKeysNeverPlayForItButPassInHisOwnTurn) {
     // Typed ahead before the computer's choice began, and during it.
-    Seat seat(ComputerPlays::kPlayer2, true);
+    Seated seat(ComputerPlays::kPlayer2, true);
     for (const char* key : {"\t", "\r", "x"}) seat.backend.press(key);
     seat.backend.waitUntil(seat.backend.now() + kPitHz / 10, {});
     const PitCycles start = seat.backend.now();
@@ -126,29 +138,19 @@ TEST(ComputerPlayer, ThePersonsKeysNeverPlayForItButPassInHisOwnTurn) {
     EXPECT_EQ(seat.shown.size(), 1u);
 }
 
-// Passes everything on and notes whether the stop question was ever shown.
-class QuestionWatch final : public ForwardingBackend {
-public:
-    explicit QuestionWatch(HeadlessBackend& inner) : ForwardingBackend(inner), inner_(inner) {}
-    void present(const Framebuffer& screen) override {
-        inner_.present(screen);
-        if (testing::textAt(inner_.presented(), 28, 1, 79) == kStopQuestion) asked = true;
-    }
-    bool asked = false;
-
-private:
-    HeadlessBackend& inner_;
-};
-
 // A game whose first turn (player 1's) is the computer's, and in which the
 // person presses `keys` at the given seconds after its choice began.
 struct FirstTurn {
     FirstTurn(bool swap, std::vector<std::pair<double, std::string>> keys)
-        : player(watch, {ComputerPlays::kPlayer1, ComputerLevel::kStrong}, std::make_unique<ToldStrategy>(swap)),
+        : seats(seatsWith(ComputerPlays::kPlayer1, [swap] { return std::make_unique<ToldStrategy>(swap); })),
           keys_(std::move(keys)) {
+        seats.attach(console.keyboard());
         // Two different dice, whatever the rolling display makes of them.
         backend.scriptRandom({unitForDie(1), unitForDie(4)});
         backend.press(kEsc);  // skips the rules pages
+        backend.watchPresents([this](const Framebuffer& shown, PitCycles) {
+            if (testing::textAt(shown, 28, 1, 79) == kStopQuestion) asked = true;
+        });
     }
     // Runs the game until the person has to move or it ends: the exit
     // status, or -1 when it waits for the person.
@@ -161,7 +163,7 @@ struct FirstTurn {
                             choiceAt = backend.now();
                             for (const auto& [at, key] : keys_) backend.pressAfter(at, key);
                         }
-                        player.choiceBegins(s);
+                        seats.choiceBegins(s);
                     });
         } catch (const ProgramExit& exit) {
             return exit.status;
@@ -172,9 +174,9 @@ struct FirstTurn {
     std::string instructionRow() const { return testing::textAt(backend.presented(), 28, 1, 79); }
 
     HeadlessBackend backend;
-    QuestionWatch watch{backend};
-    ComputerPlayer player;
-    Console console{player};
+    Console console{backend};
+    Seats seats;
+    bool asked = false;  // the stop question was shown
     GameState state{};
     GameState visible{};  // the computer's turn as it saw it
     PitCycles choiceAt = 0;
@@ -184,7 +186,7 @@ private:
     std::vector<std::pair<double, std::string>> keys_;
 };
 
-TEST(ComputerPlayer, EscInItsTurnAsksToStopAndThePersonAnswers) {
+TEST(ComputerSeat, EscInItsTurnAsksToStopAndThePersonAnswers) {
     struct Case {
         const char* what;
         bool swap;           // the computer's choice
@@ -202,7 +204,7 @@ TEST(ComputerPlayer, EscInItsTurnAsksToStopAndThePersonAnswers) {
         // computer's first key, and the next key answers.
         FirstTurn game(c.swap, {{0.3, "\r"}, {0.5, kEsc}, {1.4, c.answer}});
         EXPECT_EQ(game.run(), -1);
-        EXPECT_TRUE(game.watch.asked);
+        EXPECT_TRUE(game.asked);
         EXPECT_EQ(game.instructionRow(), kInstructionLine);
         // The computer made its own choice, after the answer and a pause.
         ASSERT_EQ(game.moves.size(), 1u);
@@ -217,35 +219,15 @@ TEST(ComputerPlayer, EscInItsTurnAsksToStopAndThePersonAnswers) {
     // SPACE stops the game in the computer's turn: no move is made.
     FirstTurn game(false, {{0.5, kEsc}, {1.4, " "}});
     EXPECT_EQ(game.run(), 0);
-    EXPECT_TRUE(game.watch.asked);
+    EXPECT_TRUE(game.asked);
     EXPECT_TRUE(game.moves.empty());
     EXPECT_EQ(game.instructionRow(), kStopQuestion);
 }
 
-// What the backend is given: the areas of each picture, beside the game's own.
-class AreaWatch final : public ForwardingBackend {
-public:
-    using ForwardingBackend::ForwardingBackend;
-    void present(const Framebuffer& screen) override {
-        if (game != nullptr) {
-            const auto given = screen.changedAreas();
-            const auto drawn = game->changedAreas();
-            const bool reachesLine = std::any_of(drawn.begin(), drawn.end(),
-                                                 [](const PixelRect& area) { return area.y1 > kLineTop; });
-            // Only where the game drew; the line again only where that reached it.
-            if (!reachesLine && !std::equal(given.begin(), given.end(), drawn.begin(), drawn.end())) ++otherAreas;
-            if (reachesLine) ++lineDrawn;
-        }
-        ForwardingBackend::present(screen);
-    }
-    static constexpr int kLineTop = 28 * Framebuffer::kCellHeight;
-    const Framebuffer* game = nullptr;
-    int otherAreas = 0;
-    int lineDrawn = 0;
-};
-
-// The game's screen beside what the backend shows, at each wait for the person.
-TEST(ComputerPlayer, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
+// The game's screen beside what the backend shows, at each wait for the
+// person. The computer decides at once (a coin), so the game goes quickly;
+// the line names the level the option gives.
+TEST(ComputerSeat, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
     struct Case {
         const char* what;
         ComputerPlays plays;
@@ -258,14 +240,17 @@ TEST(ComputerPlayer, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
         {"both", ComputerPlays::kBoth, true, "speler 1 en 2: de computer (sterk)"},
         {"the backend shows it itself (the browser's page)", ComputerPlays::kPlayer2, false, ""},
     };
+    constexpr int kLineTop = 28 * Framebuffer::kCellHeight;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessBackend backend;
-        AreaWatch watch(backend);
-        ComputerPlayer player(watch, {c.plays, ComputerLevel::kStrong, 0.1});
-        if (c.onPicture) player.showPlayersOnPicture();
-        Console console(player);
-        watch.game = &console.screen();
+        const ComputerOption option{c.plays, ComputerLevel::kStrong, 0.1};
+        std::uint64_t coin = 7;
+        Seats seats = seatsWith(c.plays, [&coin] { return makeRandom(++coin); }, option.pause);
+        if (c.onPicture) seats.showPlayersLine(describeComputer(option));
+        Console console(backend);
+        if (const PlayersLine* line = seats.playersLine()) console.showOverlay(*line);
+        seats.attach(console.keyboard());
         // Past the rules pages: the person's first two choices (the board),
         // or with the computer in both seats the totals at the game's end.
         backend.press(kEsc);
@@ -277,9 +262,9 @@ TEST(ComputerPlayer, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
             int differing = 0;
             for (int y = 0; y < Framebuffer::kHeight; ++y) {
                 for (int x = 0; x < Framebuffer::kWidth; ++x) {
-                    if ((y < AreaWatch::kLineTop || !c.onPicture) && shown.pixel(x, y) != game.pixel(x, y)) ++differing;
+                    if ((y < kLineTop || !c.onPicture) && shown.pixel(x, y) != game.pixel(x, y)) ++differing;
                     // The game never draws there: its rows 29 and 30 stay black.
-                    if (y >= AreaWatch::kLineTop && game.pixel(x, y) != 0) ++differing;
+                    if (y >= kLineTop && game.pixel(x, y) != 0) ++differing;
                 }
             }
             EXPECT_EQ(differing, 0) << "wait " << waits;
@@ -308,19 +293,15 @@ TEST(ComputerPlayer, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
         });
         GameState state{};
         try {
-            runGame(console, state, {}, [&player](const GameState& visible) { player.choiceBegins(visible); });
+            runGame(console, state, {}, [&seats](const GameState& visible) { seats.choiceBegins(visible); });
         } catch (const ProgramExit&) {
         } catch (const ScriptExhausted&) {
         }
         EXPECT_GE(waits, c.plays == ComputerPlays::kBoth ? 1 : 3);
-        EXPECT_EQ(watch.otherAreas, 0);
-        // The first picture and each cleared screen: not every frame.
-        EXPECT_GE(watch.lineDrawn, 1);
-        EXPECT_LT(watch.lineDrawn, 40);
     }
 }
 
-TEST(ComputerPlayer, PlayingBothItPlaysAWholeGameToItsTotals) {
+TEST(ComputerSeat, PlayingBothItPlaysAWholeGameToItsTotals) {
     HeadlessBackend backend;
     backend.press(kEsc);  // the rules pages are the person's
     int personKeys = 0;
@@ -334,7 +315,8 @@ TEST(ComputerPlayer, PlayingBothItPlaysAWholeGameToItsTotals) {
     });
     int status = -1;
     try {
-        runProgramWith(backend, {ComputerPlays::kBoth, ComputerLevel::kEasy});
+        Seats seats = seatsFor({ComputerPlays::kBoth, ComputerLevel::kEasy});
+        runGameWithSeats(backend, seats);
     } catch (const ProgramExit& exit) {
         status = exit.status;
     }
