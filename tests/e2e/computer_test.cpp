@@ -3,7 +3,7 @@
 // and the players line on the picture's bottom rows say who plays, the
 // computer's keys move the game on by themselves, and the person can still
 // end it. The whole game to its totals is played headless
-// (ComputerPlayer.PlayingBothItPlaysAWholeGameToItsTotals): a window shows
+// (ComputerSeat.PlayingBothItPlaysAWholeGameToItsTotals): a window shows
 // nothing more of it.
 #include <gtest/gtest.h>
 
