@@ -163,8 +163,9 @@ TEST(KeyFlood, SixHundredSeededFloodsOfEscAloneAndMixed) {
     const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     // Anything but SPACE, which would rightly stop the game when it answers.
     const std::vector<std::string> others = {"x", "\r", "\t", "t", "k", extendedKey(0x48)};
-    int frozen = 0;
-    int wrong = 0;
+    // By kind: ESC alone, mixed.
+    int frozen[2] = {0, 0};
+    int wrong[2] = {0, 0};
     int stopped = 0;
     int answered = 0;  // the question stood once the presses stopped, and was answered
     for (int i = 0; i < 600; ++i) {
@@ -181,8 +182,8 @@ TEST(KeyFlood, SixHundredSeededFloodsOfEscAloneAndMixed) {
         bool questionAnswered = false;
         const Outcome outcome = play(flood, &questionAnswered);
         if (questionAnswered) ++answered;
-        if (outcome == Outcome::kFrozen) ++frozen;
-        if (outcome == Outcome::kMovedAnother) ++wrong;
+        if (outcome == Outcome::kFrozen) ++frozen[mixed ? 1 : 0];
+        if (outcome == Outcome::kMovedAnother) ++wrong[mixed ? 1 : 0];
         if (outcome == Outcome::kStopped) ++stopped;
         if (outcome != Outcome::kMovedItsChoice) {
             ADD_FAILURE() << "flood " << i << ": computer player " << flood.computer << ", " << count << " keys"
@@ -190,8 +191,9 @@ TEST(KeyFlood, SixHundredSeededFloodsOfEscAloneAndMixed) {
                           << " ms apart from " << flood.startAfter << " s: " << nameOf(outcome);
         }
     }
-    std::printf("key floods: 600, frozen %d, moved another assignment %d, stopped %d; the question answered in %d\n",
-                frozen, wrong, stopped, answered);
+    std::printf("key floods: 600 (300 of ESC alone, 300 mixed): frozen %d (%d + %d), moved another assignment %d "
+                "(%d + %d), stopped %d; the question stood and was answered in %d\n",
+                frozen[0] + frozen[1], frozen[0], frozen[1], wrong[0] + wrong[1], wrong[0], wrong[1], stopped, answered);
 }
 
 }  // namespace
