@@ -112,7 +112,9 @@ std::string Console::readKey() {
 
 void Console::waitAnyKey() {
     const std::uint64_t before = keyboard_.keyDowns();
-    while (keyboard_.keyDowns() == before) waitUntil(kForever, [this, before] { return keyboard_.keyDowns() != before; });
+    while (keyboard_.keyDowns() == before) {
+        waitUntil(kForever, [this, before] { return keyboard_.keyDowns() != before; });
+    }
 }
 
 std::int64_t Console::tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }

@@ -53,7 +53,8 @@ void Keyboard::admitWaitingAgain() {
     while (!queue_.empty()) waiting[count++] = queue_.pop();
     // Neither newly entered nor refused: they were counted when they came.
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view admitted = keeper_ == nullptr ? std::string_view(waiting[i]) : keeper_->admit(waiting[i], kHere);
+        const std::string_view key = waiting[i];
+        const std::string_view admitted = keeper_ == nullptr ? key : keeper_->admit(key, kHere);
         if (!admitted.empty() && queue_.push(admitted) && keeper_ != nullptr) keeper_->entered(admitted);
     }
 }

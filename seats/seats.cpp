@@ -30,7 +30,9 @@ void Seats::choiceBegins(const GameState& visible) {
     if (seatChooses() && keyboard_ != nullptr) keyboard_->admitWaitingAgain();
 }
 
-bool Seats::seatChooses() const { return mover_ != 0 && !seats_[static_cast<std::size_t>(mover_ - 1)]->here() && !progress_.over(); }
+bool Seats::seatChooses() const {
+    return mover_ != 0 && !seats_[static_cast<std::size_t>(mover_ - 1)]->here() && !progress_.over();
+}
 
 bool Seats::seatMayPress() const {
     // Only once the game has taken every key so far, and not while the

@@ -64,8 +64,7 @@ PitCycles cyclesOf(double seconds) { return static_cast<PitCycles>(seconds * sta
 Outcome play(const Flood& flood, bool* answered = nullptr) {
     HeadlessBackend backend;
     // Two different dice in each of the first two turns.
-    backend.scriptRandom({unitForDie(1), unitForDie(4),
-                          unitForDie(2), unitForDie(6)});
+    backend.scriptRandom({unitForDie(1), unitForDie(4), unitForDie(2), unitForDie(6)});
     backend.press(kEsc);  // past the rules pages
     const auto seat = [&flood](int player) -> std::unique_ptr<Seat> {
         if (player != flood.computer) return std::make_unique<PersonSeat>();
