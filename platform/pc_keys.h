@@ -20,6 +20,7 @@ struct PcCode {
     std::uint8_t scan = 0;
 
     constexpr bool none() const { return character == 0 && scan == 0; }
+    constexpr bool operator==(const PcCode&) const = default;
     constexpr bool extended() const { return character == 0 && scan != 0; }
     // What to queue; empty for none.
     std::string key() const {
@@ -166,6 +167,18 @@ constexpr const PcKey* findPcKey(std::string_view name) {
     return nullptr;
 }
 
+// Whether `name` begins with `prefix`. Not starts_with, whose libc++ form
+// reaches for an exception the page's small module has no runtime for.
+constexpr bool beginsWith(std::string_view name, std::string_view prefix) {
+    return name.size() >= prefix.size() && std::string_view(name.data(), prefix.size()) == prefix;
+}
+
+// A keypad digit or point: a cursor key without Num Lock.
+constexpr bool isPcKeypadKey(std::string_view name) {
+    if (name == "NumpadDecimal") return true;
+    return name.size() == 7 && beginsWith(name, "Numpad") && name[6] >= '0' && name[6] <= '9';
+}
+
 // The row that the keypad key `keypad` stands for with Num Lock off, or nullptr.
 constexpr const PcKey* pcKeyOnKeypad(std::string_view keypad) {
     if (keypad.empty()) return nullptr;
@@ -174,5 +187,46 @@ constexpr const PcKey* pcKeyOnKeypad(std::string_view keypad) {
     }
     return nullptr;
 }
+
+// A key going down, as the desktop's and the page's keyboards both tell it.
+struct PcKeyPress {
+    // The key as KeyboardEvent.code names it; empty for a key the PC's
+    // keyboard does not have.
+    std::string_view name;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    // That Alt may be AltGr, which types what the layout puts on a key.
+    bool altMayType = false;
+    // The Windows or Meta key.
+    bool meta = false;
+    // The letter the layout has on the key ('a' to 'z', either case), or 0:
+    // Ctrl with it gives its control code.
+    char32_t letter = 0;
+};
+
+// What a key going down gives on the PC.
+struct PcKeyMeaning {
+    enum class Kind {
+        // `code`, whatever the key types (none: the key only goes down).
+        code,
+        // The character the key types, if any.
+        typed,
+        // A keypad key: the digit or point it types, or else `code` (the
+        // cursor key it is without Num Lock, or none).
+        keypad,
+        // An Alt that may be AltGr: what AltGr types, unless that is the
+        // key's own character or nothing, which make it Alt and `code`.
+        altOrTyped,
+    };
+    Kind kind = Kind::typed;
+    PcCode code;
+
+    constexpr bool operator==(const PcKeyMeaning&) const = default;
+};
+
+// The one rule for both keyboards: Alt over Ctrl over Shift, Ctrl with a
+// letter its control code, the tables for the rest.
+PcKeyMeaning pcKeyDown(const PcKeyPress& press);
 
 }  // namespace vexa

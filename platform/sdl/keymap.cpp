@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's key events as PC key codes: SDL's keys named as the PC key table
-// names them, typed text through code page 437.
+// names them and given to the rule the page shares (pcKeyDown), typed text
+// through code page 437.
 #include "platform/sdl/keymap.h"
 
 #include <utility>
@@ -65,15 +66,10 @@ constexpr std::pair<SDL_Scancode, std::string_view> kKeyNames[] = {
     {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"}, {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
 };
 
-KeyDown queued(std::string key) {
-    KeyDown down;
-    down.key = std::move(key);
-    return down;
-}
-
-// The table gave the key's code (or none): any text it types is no key.
+// The key's code (or that it has none) is decided: any text it types is no key.
 KeyDown coded(const PcCode& code) {
-    KeyDown down = queued(code.key());
+    KeyDown down;
+    down.key = code.key();
     down.swallowsText = true;
     return down;
 }
@@ -93,49 +89,40 @@ int keypadScanCode(SDL_Scancode scancode) {
 }
 
 KeyDown translateKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) {
-    // AltGr (SDL's Mode) is an Alt that may type; the Windows key types
-    // what the layout gives.
-    const PcShift held = pcShiftOf((modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
-                                   (modifiers & (KMOD_ALT | KMOD_MODE)) != 0, (modifiers & KMOD_GUI) != 0);
     const std::string_view name = pcKeyName(scancode);
     // Shift, Ctrl and Alt themselves, and keys a PC does not have: the text decides.
     if (name.empty()) return {};
-    // These give no text event, so their codes come from the key itself.
-    if (const PcKey* key = findPcKey(name); key != nullptr) return coded(key->with(held));
-    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD) {
-        const PcKey* cursor = pcKeyOnKeypad(name);
-        // Ctrl gives the cursor key's Ctrl code, whatever Num Lock says; Alt
-        // and keypad digits make a character by its number on a PC, which is
-        // left out: nothing.
-        if (held == PcShift::ctrl) return coded(cursor != nullptr ? cursor->ctrl : kNoCode);
-        if (held == PcShift::alt) return coded(kNoCode);
-        KeyDown down;
-        down.keypad = true;
-        if (cursor != nullptr) down.withoutText = cursor->plain.key();
-        return down;
+    PcKeyPress press;
+    press.name = name;
+    press.shift = (modifiers & KMOD_SHIFT) != 0;
+    press.ctrl = (modifiers & KMOD_CTRL) != 0;
+    // AltGr is SDL's Mode, or the right Alt on many layouts; the left Alt
+    // is always Alt.
+    press.alt = (modifiers & (KMOD_ALT | KMOD_MODE)) != 0;
+    press.altMayType = (modifiers & (KMOD_RALT | KMOD_MODE)) != 0 && (modifiers & KMOD_LALT) == 0;
+    press.meta = (modifiers & KMOD_GUI) != 0;
+    // A key's symbol is the character it types alone, or a code SDL made.
+    const char32_t own = symbol >= 0 && symbol < 0x110000 ? static_cast<char32_t>(symbol) : 0;
+    press.letter = own;
+    const PcKeyMeaning meaning = pcKeyDown(press);
+    KeyDown down;
+    switch (meaning.kind) {
+        case PcKeyMeaning::Kind::code:
+            return coded(meaning.code);
+        case PcKeyMeaning::Kind::typed:
+            // The character comes with the text event (or nothing does).
+            return down;
+        case PcKeyMeaning::Kind::keypad:
+            down.keypad = true;
+            down.withoutText = meaning.code.key();
+            return down;
+        case PcKeyMeaning::Kind::altOrTyped:
+            down.alt = true;
+            down.withoutText = meaning.code.key();
+            if (own != 0) down.own = cp437FromTyped(own);
+            return down;
     }
-    if (held == PcShift::ctrl) {
-        // Ctrl with a letter gives its control code: the layout's letter,
-        // else the one the key has in its place.
-        if (symbol >= SDLK_a && symbol <= SDLK_z) return coded(pcCharacter(static_cast<int>(symbol - SDLK_a + 1)));
-        if (name.size() == 4 && name.starts_with("Key")) return coded(pcCharacter(name[3] - 'A' + 1));
-    }
-    const PcTypingKey* key = findPcTypingKey(name);
-    if (held == PcShift::ctrl) return coded(key != nullptr ? key->ctrl : kNoCode);
-    if (held == PcShift::alt) {
-        const PcCode alt = key != nullptr ? key->alt : kNoCode;
-        // The left Alt is always Alt; the right one is AltGr on many
-        // layouts, and AltGr types what the layout puts on the key.
-        if ((modifiers & KMOD_LALT) != 0) return coded(alt);
-        KeyDown down;
-        down.alt = true;
-        down.withoutText = alt.key();
-        // A key's symbol is the character it types alone, or a code SDL made.
-        if (symbol >= 0 && symbol < 0x110000) down.own = cp437FromTyped(static_cast<char32_t>(symbol));
-        return down;
-    }
-    // The character comes with the text event (or nothing does: Shift alone).
-    return {};
+    return down;
 }
 
 std::string translateText(const char* utf8) {

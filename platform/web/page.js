@@ -5,7 +5,6 @@
 // (web_backend.cpp) calls these through Module.vexaPage.
 
 Module.vexaPage = (function () {
-  var PIT_HZ = 1193180;
   // Longest single sleep; setTimeout fires at once for delays past 2^31 ms.
   var LONGEST_SLEEP_MS = 1 << 30;
   // Peak level of the square wave, as on the desktop, and its edge ramp.
@@ -85,8 +84,9 @@ Module.vexaPage = (function () {
     if (players.hidden) return;
     var box = canvas.getBoundingClientRect();
     players.style.left = box.left + box.width / 2 + 'px';
-    players.style.top = box.top + (box.height * 29) / 30 + 'px';
-    players.style.fontSize = Math.max(9, Math.min(16, (box.height / 30) * 0.75)) + 'px';
+    var rows = VEXA_SCREEN.rows;
+    players.style.top = box.top + (box.height * (rows - 1)) / rows + 'px';
+    players.style.fontSize = Math.max(9, Math.min(16, (box.height / rows) * 0.75)) + 'px';
   }
   window.addEventListener('resize', function () {
     requestAnimationFrame(placePlayers);
@@ -100,7 +100,7 @@ Module.vexaPage = (function () {
   }
   function choiceForPoint(ev) {
     var box = canvas.getBoundingClientRect();
-    var row = Math.floor(((ev.clientY - box.top) / box.height) * 30) + 1;
+    var row = Math.floor(((ev.clientY - box.top) / box.height) * VEXA_SCREEN.rows) + 1;
     // Only the picture's rows choose: a touch button beside them does not.
     for (var i = 0; i < 2 && ev.target === canvas; i++) {
       if (row === choiceRows[i]) return i;
@@ -221,7 +221,8 @@ Module.vexaPage = (function () {
     },
     present: function (rgba, x, y, w, h) {
       if (!image || image.data.buffer !== HEAPU8.buffer) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
+        var size = VEXA_SCREEN.width * VEXA_SCREEN.height * 4;
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), VEXA_SCREEN.width, VEXA_SCREEN.height);
       }
       picture.putImageData(image, 0, 0, x, y, w, h);
       status.presents++;
@@ -299,8 +300,8 @@ Module.vexaPage = (function () {
         aligned = true;
       }
       for (var i = 0; i < count; i++) {
-        var start = HEAPF64[base + 3 * i] / PIT_HZ;
-        var length = HEAPF64[base + 3 * i + 1] / PIT_HZ;
+        var start = HEAPF64[base + 3 * i] / VEXA_PIT_HZ;
+        var length = HEAPF64[base + 3 * i + 1] / VEXA_PIT_HZ;
         var frequency = HEAPF64[base + 3 * i + 2];
         var tone = { start: start, length: length, frequency: frequency, audioStart: null };
         tones.push(tone);

@@ -11,7 +11,8 @@ var VEXA_PAD_UNDER = 168;
 // The buttons, top to bottom in their group (0: player 1's side, left or
 // left half; 1: player 2's). Each presses a key as a key event would give it
 // to the keyboard's translation, so both give the same PC codes. "Wissel"
-// is the any-other-key that swaps square and line. Colours are palette numbers.
+// is the any-other-key that swaps square and line. Colours are palette
+// numbers (VEXA_PALETTE, the program's own).
 var VEXA_TOUCH_BUTTONS = [
   // group, action, label, the key it stands for, the key pressed, colour
   [0, 'stop', 'Stop', 'ESC', { code: 'Escape', key: 'Escape' }, 12],
@@ -23,13 +24,11 @@ var VEXA_TOUCH_BUTTONS = [
 ];
 // A tap on the picture: any key, where the game waits for one.
 var VEXA_TAP_KEY = { code: 'KeyW', key: 'w' };
-// The palette's colours that the buttons use.
-var VEXA_BUTTON_COLOURS = { 7: '#aaaaaa', 9: '#5555ff', 11: '#55ffff', 12: '#ff5555', 13: '#ff55ff' };
 
 // How the browser should scale the picture: crisp from one device pixel per
 // picture pixel up; below that smoothly, so that no one-pixel line drops out.
 function vexaRendering(width, dpr) {
-  return (width * (dpr > 0 ? dpr : 1)) / 640 >= 1 - 1e-9 ? 'pixelated' : 'auto';
+  return (width * (dpr > 0 ? dpr : 1)) / VEXA_SCREEN.width >= 1 - 1e-9 ? 'pixelated' : 'auto';
 }
 
 // Where the picture and the two button groups go in a view of cssWidth x
@@ -45,9 +44,9 @@ function vexaPlaceTouch(cssWidth, cssHeight, dpr, fitPicture) {
   function inArea(w, h) {
     if (w <= 0 || h <= 0) return { width: 0, height: 0 };
     var fit = fitPicture(w, h, ratio);
-    if (fit.width >= 640) return fit;
-    var s = Math.min(w / 640, h / 480);
-    return { width: 640 * s, height: 480 * s };
+    if (fit.width >= VEXA_SCREEN.width) return fit;
+    var s = Math.min(w / VEXA_SCREEN.width, h / VEXA_SCREEN.height);
+    return { width: VEXA_SCREEN.width * s, height: VEXA_SCREEN.height * s };
   }
   var snap = function (v) {
     return Math.round(v * ratio) / ratio;
@@ -106,7 +105,7 @@ if (typeof window !== 'undefined') {
       button.type = 'button';
       button.tabIndex = -1;  // the keyboard's TAB belongs to the game
       button.dataset.action = b[1];
-      button.style.color = button.style.borderColor = VEXA_BUTTON_COLOURS[b[5]];
+      button.style.color = button.style.borderColor = VEXA_PALETTE[b[5]];
       var label = document.createElement('b');
       label.textContent = b[2];
       var key = document.createElement('small');

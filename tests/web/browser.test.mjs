@@ -11,8 +11,8 @@ import { join } from 'node:path';
 
 import { gameUrl, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
 import {
-  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, reference, skipIntroToBoard,
-  waitForKeyWait, waitForPage1,
+  assertPage1Stays, boardDifferences, chromiumForTests, kHeight, keyWaits, kRows, kWidth, playTurns, readRow, reference,
+  skipIntroToBoard, waitForKeyWait, waitForPage1,
 } from './game_screen.mjs';
 import { serveStatic } from './static_server.mjs';
 
@@ -183,8 +183,9 @@ test('keys with Shift, Ctrl and Alt give in the page the codes the desktop gives
 // -1 without ink, -2 for several.
 function inkOf(screen, row) {
   const colours = new Set();
-  for (let y = 16 * (row - 1); y < 16 * row; y++) {
-    for (let x = 144; x < 496; x++) if (screen[y * 640 + x] !== 0) colours.add(screen[y * 640 + x]);
+  const cell = kHeight / kRows;
+  for (let y = cell * (row - 1); y < cell * row; y++) {
+    for (let x = 144; x < 496; x++) if (screen[y * kWidth + x] !== 0) colours.add(screen[y * kWidth + x]);
   }
   return colours.size === 0 ? -1 : colours.size === 1 ? [...colours][0] : -2;
 }
@@ -218,7 +219,7 @@ test('the start screen offers two players or the computer by key, click and addr
     if (how.startsWith('click') || how.startsWith('tap')) {
       const row = Number(how.split(' ')[2]);
       const box = await page.locator('#screen').boundingBox();
-      const [x, y] = [box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / 30];
+      const [x, y] = [box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / kRows];
       if (how.startsWith('tap')) await page.touchscreen.tap(x, y);
       else await page.mouse.click(x, y);
     } else {
@@ -235,9 +236,9 @@ test('the start screen offers two players or the computer by key, click and addr
       const rows = await page.evaluate(() => {
         const picture = document.getElementById('screen').getBoundingClientRect();
         const line = document.getElementById('players').getBoundingClientRect();
-        return [(line.top - picture.top) / picture.height * 30, (line.bottom - picture.top) / picture.height * 30];
+        return [line.top, line.bottom].map((y) => ((y - picture.top) / picture.height) * VEXA_SCREEN.rows);
       });
-      assert.ok(rows[0] >= 28 && rows[1] <= 30, `the players line stands on rows ${rows.join(' to ')}`);
+      assert.ok(rows[0] >= kRows - 2 && rows[1] <= kRows, `the players line stands on rows ${rows.join(' to ')}`);
     }
     await page.close();
   }

@@ -14,12 +14,6 @@ const { chromium } = createRequire(join(modules, 'package.json'))('playwright-co
 
 import { serveStatic } from './static_server.mjs';
 
-// The 16 colours exactly as the console defines them, 0xRRGGBB.
-export const kPalette = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
-
 export function findChromium() {
   if (process.env.VEXA_CHROMIUM) return process.env.VEXA_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
@@ -145,12 +139,13 @@ export async function openGame(browser, server,
   return page;
 }
 
-// The canvas as 640 x 480 colour numbers; 255 for a colour outside the palette.
+// The canvas as 640 x 480 colour numbers, by the program's palette as the
+// page script carries it (made from the C++ one); 255 for a colour outside it.
 export async function readScreen(page) {
-  const encoded = await page.evaluate((palette) => {
+  const encoded = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const index = new Map(palette.map((rgb, i) => [rgb, i]));
+    const index = new Map(VEXA_PALETTE.map((css, i) => [parseInt(css.slice(1), 16), i]));
     const out = new Uint8Array(canvas.width * canvas.height);
     for (let i = 0; i < out.length; i++) {
       const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
@@ -159,7 +154,7 @@ export async function readScreen(page) {
     let text = '';
     for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
     return btoa(text);
-  }, kPalette);
+  });
   return new Uint8Array(Buffer.from(encoded, 'base64'));
 }
 

@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { after, before } from 'node:test';
 
 import { launchChromium, readScreen, waitFor } from './browser_helpers.mjs';
+import { loadMadeScripts } from './made_scripts.mjs';
 
 // Chromium and the built files' server for the tests of one file: filled
 // in before the first test, closed after the last.
@@ -23,8 +24,9 @@ export function chromiumForTests() {
   return shared;
 }
 
-export const kWidth = 640;
-export const kHeight = 480;
+// The screen's size and text grid, the program's own.
+loadMadeScripts();
+export const { width: kWidth, height: kHeight, rows: kRows, columns: kColumns } = globalThis.VEXA_SCREEN;
 
 const decode = (text) => new Uint8Array(Buffer.from(text, 'base64'));
 const raw = JSON.parse(readFileSync(process.env.VEXA_WEB_REFERENCE, 'utf8'));
@@ -53,18 +55,19 @@ export function differences(screen, expected, keep = () => true) {
 // whose set pixels are the cell's non-black ones.
 export function readRow(screen, row) {
   let text = '';
-  for (let column = 0; column < 80; column++) {
+  const [w, h] = [kWidth / kColumns, kHeight / kRows];
+  for (let column = 0; column < kColumns; column++) {
     const bits = [];
-    for (let y = 0; y < 16; y++) {
+    for (let y = 0; y < h; y++) {
       let byte = 0;
-      for (let x = 0; x < 8; x++) {
-        if (screen[(16 * (row - 1) + y) * kWidth + 8 * column + x] !== 0) byte |= 0x80 >> x;
+      for (let x = 0; x < w; x++) {
+        if (screen[(h * (row - 1) + y) * kWidth + w * column + x] !== 0) byte |= 0x80 >> x;
       }
       bits.push(byte);
     }
     let found = '?';
     for (let ch = 32; ch < 127; ch++) {
-      if (bits.every((b, y) => reference.glyphs[ch * 16 + y] === b)) {
+      if (bits.every((b, y) => reference.glyphs[ch * h + y] === b)) {
         found = String.fromCharCode(ch);
         break;
       }
@@ -79,7 +82,7 @@ export function readRow(screen, row) {
 // where the reference is black. The status panel and dice line change.
 export function boardDifferences(screen, firstFixedRow = 28) {
   return differences(screen, reference.board, (i, shown, want) => {
-    const row = Math.floor(i / kWidth / 16) + 1;
+    const row = Math.floor((i / kWidth / kHeight) * kRows) + 1;
     if (row > 19 && row < firstFixedRow) return false;
     return !(want === 0 && shown === 14);
   });
