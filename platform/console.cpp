@@ -185,7 +185,7 @@ void Console::exitProgram() {
     backend_.silence();
     music_.stop(backend_.now());
     backend_.restoreDisplay();
-    throw ProgramExit{0};
+    throw ProgramExit{0, true};
 }
 
 }  // namespace vexa

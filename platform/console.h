@@ -19,6 +19,9 @@ namespace vexa {
 // (status 0) or a signal (128 + its number). main catches it.
 struct ProgramExit {
     int status = 0;
+    // The game itself ended (its final totals or a confirmed stop), not a
+    // closed window or a signal: what is kept of the game can go.
+    bool byGame = false;
 };
 
 class Console {

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The question at start whether to carry the saved game on, on the two
+// bottom rows of the still black screen.
+#pragma once
+
+#include <string>
+
+#include "saves/save_format.h"
+
+namespace vexa {
+class Console;
+}
+
+namespace vexa::saves {
+
+inline constexpr int kOfferRow = 29;
+inline constexpr const char* kOfferQuestion = "Verder spelen? J = ja, N = nieuw spel";
+
+// "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)"
+std::string describeSavedGame(const SavedGame& game);
+
+// Shows the saved game and the question, waits for J or N (other keys do
+// nothing) and gives true for J. Leaves the screen for the game to clear.
+bool offerToCarryOn(Console& console, const SavedGame& game);
+
+}  // namespace vexa::saves
