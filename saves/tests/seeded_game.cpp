@@ -4,6 +4,7 @@
 #include "saves/tests/seeded_game.h"
 
 #include "flow/dice.h"
+#include "rules/dice_roll.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "saves/keeper.h"
@@ -29,7 +30,7 @@ std::uint64_t mix(std::uint64_t seed, int move, int what) {
 int rollAdvance(PitCycles now) {
     HeadlessConsole probe(kStart);
     probe.backend.waitUntil(now, {});
-    probe.backend.scriptRandom({HeadlessBackend::unitForDie(1), HeadlessBackend::unitForDie(1)});
+    probe.backend.scriptRandom({unitForDie(1), unitForDie(1)});
     GameState scratch{};
     rollDice(probe.console, scratch);
     return scratch.firstDie - 1;
@@ -49,7 +50,7 @@ public:
             advance_ = rollAdvance(backend_.now());
         }
         const int face = faces_[first ? 0 : 1];
-        return HeadlessBackend::unitForDie((face - 1 - advance_ + 6 * 6) % 6 + 1);
+        return unitForDie((face - 1 - advance_ + 6 * 6) % 6 + 1);
     }
 
 private:
