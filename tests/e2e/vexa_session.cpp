@@ -25,9 +25,10 @@ constexpr milliseconds kLookPause{15};
 
 }  // namespace
 
-VexaSession::VexaSession(int width, int height) {
+VexaSession::VexaSession(int width, int height, bool windowManager) {
     server_ = xtest::XServer::start(width, height, &failure_);
     if (!server_) return;
+    if (windowManager && !server_->startWindowManager(&failure_)) return;
     char dir[] = "/tmp/vexa-e2e-XXXXXX";
     if (mkdtemp(dir) == nullptr) {
         failure_ = "cannot make a directory for the recording";

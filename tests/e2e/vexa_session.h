@@ -25,8 +25,9 @@ inline constexpr int kSampleRate = 48000;
 
 class VexaSession {
 public:
-    // An Xvfb of `width` x `height`; check failure() before going on.
-    explicit VexaSession(int width = 1280, int height = 960);
+    // An Xvfb of `width` x `height`, with a window manager when asked;
+    // check failure() before going on.
+    explicit VexaSession(int width = 1280, int height = 960, bool windowManager = false);
     ~VexaSession();
     VexaSession(const VexaSession&) = delete;
     VexaSession& operator=(const VexaSession&) = delete;

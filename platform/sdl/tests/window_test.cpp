@@ -2,8 +2,8 @@
 // The desktop backend in a real X server (Xvfb), driven by xdotool, with
 // SDL's disk audio driver recording the sound: picture, keys, tones, a
 // wake-up after the window is gone, full screen and window under a window
-// manager, and the options of the real program. The real program's ways
-// out, its start without a display and without sound are in tests/e2e.
+// manager. The real program in a window (its options, ways out, a start
+// without a display or sound) is tested in tests/e2e.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <stdlib.h>
@@ -26,7 +26,6 @@
 #include "platform/framebuffer.h"
 #include "platform/music.h"
 #include "platform/pit_time.h"
-#include "app/command_line.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/tests/x_checks.h"
 #include "platform/sdl/tests/probe_picture.h"
@@ -61,13 +60,6 @@ std::optional<long> tuneHold(xtest::Process& probe) {
         if (line->rfind("tune ", 0) == 0) return std::stol(line->substr(5));
     }
     return std::nullopt;
-}
-
-// Everything the program wrote to stdout, once it has ended.
-std::string allOutput(xtest::Process& process) {
-    std::string text;
-    while (const auto line = process.readLine(kStepBound)) text += *line + "\n";
-    return text;
 }
 
 // Why the screen does not show `expected` fitted into `window` as it is
@@ -765,18 +757,6 @@ TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizingKe
     EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
 }
 
-TEST_F(WindowManagerTest, TheProgramStartsInAWindowWithItsWindowOption) {
-    start({VEXA_PROGRAM, "--window"}, false);
-    EXPECT_TRUE(hasSize(1280, 960));
-    server_->closeWindow(window_);
-    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
-
-    start({VEXA_PROGRAM}, false);
-    EXPECT_TRUE(hasGeometry({0, 0, kWideW, kWideH})) << "plain vexa: full screen";
-    server_->closeWindow(window_);
-    EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
-}
-
 TEST(ScreenDepthTest, ThePictureIsExactAtEveryDepthThatCanBeDrawnAndOtherwiseOneLineAndStatusOne) {
     // 30 bits (a 10-bit desktop) and 8 bits have no window surface of SDL's
     // own; at 8 bits nothing of SDL can draw.
@@ -858,55 +838,6 @@ TEST(ScreenSizeTest, FullScreenFollowsTheScreenSizeWithAndWithoutAWindowManager)
         }
         server->closeWindow(window);
         EXPECT_EQ(probe.wait(kStepBound), 0) << probe.errorOutput();
-    }
-}
-
-// The real program's options, with no display at all: none of them needs one.
-TEST(CommandLineProgramTest, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-        std::string err;
-    };
-    const Case cases[] = {
-        {{"--help"}, 0, helpText(), ""},
-        {{"-h"}, 0, helpText(), ""},
-        {{"--version"}, 0, versionText(), ""},
-        {{"--window", "--version"}, 0, versionText(), ""},
-        {{"--fullscreen"}, 2, "", "vexa: unknown option '--fullscreen'\n" + usageText()},
-        {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
-        {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
-        {{"--", "--help"}, 2, "", "vexa: unexpected argument '--help'\n" + usageText()},
-        {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: unexpected argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> argv{VEXA_PROGRAM};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        xtest::Process program(argv, xtest::sanitizerEnvironment(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        EXPECT_EQ(program.wait(kStepBound), c.status) << c.args.front();
-        EXPECT_EQ(allOutput(program), c.out) << c.args.front();
-        EXPECT_EQ(program.errorOutput(), c.err) << c.args.front();
-    }
-}
-
-// Help or version that cannot be written says so on stderr, with status 1.
-TEST(CommandLineProgramTest, AFailedWriteOfHelpOrVersionIsReported) {
-    const struct {
-        const char* option;
-        const char* redirect;
-        std::string err;
-    } cases[] = {
-        {"--help", ">/dev/full", "vexa: cannot write the help: No space left on device\n"},
-        {"--version", ">/dev/full", "vexa: cannot write the version: No space left on device\n"},
-        {"--help", ">&-", "vexa: cannot write the help: Bad file descriptor\n"},
-    };
-    for (const auto& c : cases) {
-        const std::string command = std::string("exec \"$0\" ") + c.option + " " + c.redirect;
-        xtest::Process program({"/bin/sh", "-c", command, VEXA_PROGRAM}, xtest::sanitizerEnvironment(),
-                               {"DISPLAY", "WAYLAND_DISPLAY"});
-        EXPECT_EQ(program.wait(kStepBound), 1) << c.option << " " << c.redirect;
-        EXPECT_EQ(program.errorOutput(), c.err) << c.option << " " << c.redirect;
     }
 }
 

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The real program's options: --window and full screen under a window
+// manager, and help, version and mistakes with no display at all (none of
+// them needs one).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/command_line.h"
+#include "tests/e2e/steps.h"
+
+namespace vexa::e2e {
+namespace {
+
+TEST(Options, TheProgramStartsInAWindowWithItsWindowOptionAndFullScreenWithout) {
+    // Full screen and window are the window manager's to carry out, on a
+    // screen the window does not fill.
+    constexpr int kWideW = 1600;
+    constexpr int kWideH = 1200;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<int> size;  // width and height
+    };
+    // The largest whole scale that fits 1600 x 1200 is 2.
+    for (const Case& c : {Case{{"--window"}, {1280, 960}}, Case{{}, {kWideW, kWideH}}}) {
+        SCOPED_TRACE(c.arguments.empty() ? "plain vexa: full screen" : "--window");
+        VexaSession vexa(kWideW, kWideH, true);
+        ASSERT_TRUE(vexa.start({}, {}, c.arguments)) << vexa.failure();
+        std::optional<std::vector<int>> geometry;
+        const auto deadline = std::chrono::steady_clock::now() + kStepBound;
+        do {
+            geometry = vexa.server().windowGeometry(vexa.window());
+            if (geometry && std::vector<int>{(*geometry)[2], (*geometry)[3]} == c.size) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ((std::vector<int>{(*geometry)[2], (*geometry)[3]}), c.size);
+        if (c.arguments.empty()) {
+            EXPECT_EQ((std::vector<int>{(*geometry)[0], (*geometry)[1]}), (std::vector<int>{0, 0}));
+        }
+        vexa.server().closeWindow(vexa.window());
+        EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
+    }
+}
+
+// Everything the program wrote to stdout, once it has ended.
+std::string allOutput(xtest::Process& process) {
+    std::string text;
+    while (const auto line = process.readLine(kStepBound)) text += *line + "\n";
+    return text;
+}
+
+TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, helpText(), ""},
+        {{"-h"}, 0, helpText(), ""},
+        {{"--version"}, 0, versionText(), ""},
+        {{"--window", "--version"}, 0, versionText(), ""},
+        {{"--fullscreen"}, 2, "", "vexa: unknown option '--fullscreen'\n" + usageText()},
+        {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
+        {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
+        {{"--", "--help"}, 2, "", "vexa: unexpected argument '--help'\n" + usageText()},
+        {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: unexpected argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{VEXA_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        xtest::Process program(argv, xtest::sanitizerEnvironment(), {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(program.wait(kStepBound), c.status) << c.args.front();
+        EXPECT_EQ(allOutput(program), c.out) << c.args.front();
+        EXPECT_EQ(program.errorOutput(), c.err) << c.args.front();
+    }
+}
+
+// Help or version that cannot be written says so on stderr, with status 1.
+TEST(Options, AFailedWriteOfHelpOrVersionIsReported) {
+    const struct {
+        const char* option;
+        const char* redirect;
+        std::string err;
+    } cases[] = {
+        {"--help", ">/dev/full", "vexa: cannot write the help: No space left on device\n"},
+        {"--version", ">/dev/full", "vexa: cannot write the version: No space left on device\n"},
+        {"--help", ">&-", "vexa: cannot write the help: Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string("exec \"$0\" ") + c.option + " " + c.redirect;
+        xtest::Process program({"/bin/sh", "-c", command, VEXA_PROGRAM}, xtest::sanitizerEnvironment(),
+                               {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(program.wait(kStepBound), 1) << c.option << " " << c.redirect;
+        EXPECT_EQ(program.errorOutput(), c.err) << c.option << " " << c.redirect;
+    }
+}
+
+}  // namespace
+}  // namespace vexa::e2e
