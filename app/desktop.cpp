@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// runDesktop: reads the options, finds the display, sets SDL up, runs the
-// game, cleans up.
+// The desktop's start: the answer to the options, the window they ask for,
+// and the program run in it with SDL set up and cleaned up around it.
 #include "app/desktop.h"
 
 #include <SDL2/SDL.h>
@@ -15,14 +15,16 @@
 #include <new>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/display_fault.h"
+#include "app/players.h"
 #include "platform/console.h"
 #include "platform/quoted.h"
-#include "app/command_line.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/x11_screen.h"
 
-namespace vexa {
+namespace vexa::app {
 
 namespace {
 
@@ -40,27 +42,35 @@ bool invisibleDriver() {
     return invisible && !environmentSet("SDL_VIDEODRIVER");
 }
 
-// One line that says why: the settings that chose the display, and what SDL
-// reported (an unreachable server, a driver it does not know, too few file
-// descriptors or too little memory all look alike otherwise).
-int noDisplay(const char* reason) {
-    std::string line = "vexa: no display (";
-    bool any = false;
+// The settings that chose the display, as they stand.
+std::string displaySettings() {
+    std::string settings;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         if (!environmentSet(name)) continue;
-        line += std::string(any ? ", " : "") + name + "=" + quotedArgument(std::getenv(name));
-        any = true;
+        settings += std::string(settings.empty() ? "" : ", ") + name + "=" + quotedArgument(std::getenv(name));
     }
-    line += any ? ")" : "DISPLAY is not set)";
+    return settings.empty() ? "DISPLAY is not set" : settings;
+}
+
+// One line that says why: the settings that chose the display, and what SDL
+// reported (an unreachable server or a driver it does not know).
+int noDisplay(const char* reason) {
+    std::string line = "vexa: no display (" + displaySettings() + ")";
     if (reason != nullptr) line += std::string(": SDL reports ") + quotedArgument(reason);
     line += "\n";
     std::fputs(line.c_str(), stderr);
     return 1;
 }
 
-int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, const ComputerOption&)>& game) {
-    // The options first: help, version and mistakes need no display.
-    const CommandLine line = parseCommandLine(argc, argv);
+// The same where more is known than SDL said.
+int displayFailed(const std::string& what) {
+    std::fputs(("vexa: cannot open the display (" + displaySettings() + "): " + what + "\n").c_str(), stderr);
+    return 1;
+}
+
+}  // namespace
+
+int answerCommandLine(const CommandLine& line) {
     switch (line.mode) {
         case LaunchMode::kHelp:
         case LaunchMode::kVersion:
@@ -78,14 +88,28 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
         case LaunchMode::kPlay:
             break;
     }
+    return 0;
+}
+
+DesktopOptions windowFor(const CommandLine& line) {
     DesktopOptions options;
     options.fullScreen = !line.window;
     // Plain ASCII: libX11 leaks a little of every title it must convert
     // from UTF-8 (the texts of who plays whom are ASCII).
-    if (const std::string who = describeComputer(line.computer); !who.empty()) {
+    if (const std::string who = whoPlaysWhom(line.computer); !who.empty()) {
         options.title += " - " + who;
     }
+    return options;
+}
 
+int runInWindow(const DesktopOptions& options, const std::function<void(Backend&)>& program) {
+    // Counted before anything takes one: without enough, SDL fails in ways
+    // that say nothing of descriptors.
+    const int spare = spareDescriptors(kDescriptorsToStart + kDescriptorsToHold);
+    if (spare < kDescriptorsToStart) {
+        std::fputs(("vexa: " + tooFewDescriptors() + "\n").c_str(), stderr);
+        return 1;
+    }
     if (std::string why; !installSignalHandlers(why)) {
         std::fprintf(stderr, "vexa: cannot start the thread that takes signals: %s\n", why.c_str());
         return 1;
@@ -101,21 +125,31 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Without Wayland, X11 only: an X server that cannot be reached then
     // fails at once instead of sending SDL through drivers that complain.
-    if (!environmentSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const bool x11 = !environmentSet("WAYLAND_DISPLAY");
+    if (x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Stay on screen when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     keepGoingWhenAWindowIsGone();
     int started = 0;
     {
+        // Where SDL says only "x11 not available", what the X library wrote
+        // tells the reason.
+        StderrHeld attempt(spare >= kDescriptorsToStart + kDescriptorsToHold);
         // An X server or forward that takes the connection and never answers
         // holds SDL_Init, where no wait can see a signal.
         const SignalEndsAtOnce atOnce;
         started = SDL_Init(SDL_INIT_VIDEO);
-    }
-    if (started != 0) {
-        const std::string reason = SDL_GetError();
-        SDL_Quit();
-        return noDisplay(reason.c_str());
+        if (started != 0) {
+            const std::string reason = SDL_GetError();
+            SDL_Quit();
+            const char* driver = std::getenv("SDL_VIDEODRIVER");
+            const bool onX = x11 && (!environmentSet("SDL_VIDEODRIVER") || std::strcmp(driver, "x11") == 0);
+            if (const std::string fault = displayFault(onX, attempt); !fault.empty()) {
+                return displayFailed(fault);
+            }
+            std::fputs(attempt.release().c_str(), stderr);
+            return noDisplay(reason.c_str());
+        }
     }
     if (invisibleDriver()) {
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,7 +171,7 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
         // (ulimit -s 512) still runs the game; the console too (below).
         const auto backend = std::make_unique<SdlBackend>(options);
         try {
-            game(*backend, line.computer);
+            program(*backend);
         } catch (const ProgramExit& exit) {
             status = exit.status;
         }
@@ -158,17 +192,4 @@ int runGameOnDesktop(int argc, char** argv, const std::function<void(Backend&, c
     return status;
 }
 
-}  // namespace
-
-int runDesktop(int argc, char** argv, void (*game)(Console&)) {
-    return runGameOnDesktop(argc, argv, [game](Backend& backend, const ComputerOption&) {
-        const auto console = std::make_unique<Console>(backend);
-        game(*console);
-    });
-}
-
-int runDesktop(int argc, char** argv, void (*game)(Backend&, const ComputerOption&)) {
-    return runGameOnDesktop(argc, argv, game);
-}
-
-}  // namespace vexa
+}  // namespace vexa::app

@@ -1,26 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop program's start: SDL, the window and the console around a game.
+// The desktop program's start: its options answered, the window they ask
+// for, and a program run in it on SDL.
 #pragma once
 
-#include "computer/computer_option.h"
+#include <functional>
+
+#include "app/command_line.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace vexa {
-
 class Backend;
-class Console;
+}
 
-// Reads the options (--window, --help, --version: see command_line.h),
-// then runs `game` on a console in an SDL window and gives the exit status:
-// the one of ProgramExit (0 for exitProgram and a closed window, 128 + N for
-// signal N), 1 when there is no display (the line says what SDL reported),
-// no thread for the signals or no memory, or help or version cannot be
-// written, 0 after help or version, 2 for an
-// option it does not know. Sound is off and the display given back on every
-// way out.
-int runDesktop(int argc, char** argv, void (*game)(Console&));
-// The same for a game that puts its own layer over the backend: `game` gets
-// the SDL backend and the --computer and --level options, and the window's
-// title says who plays whom.
-int runDesktop(int argc, char** argv, void (*game)(Backend&, const ComputerOption&));
+namespace vexa::app {
 
-}  // namespace vexa
+// What the options end with when they ask for no game: help or version on
+// stdout (status 0, or 1 when it cannot be written), a mistake on stderr
+// (status 2). 0 for LaunchMode::kPlay, which prints nothing.
+int answerCommandLine(const CommandLine& line);
+
+// The window the options ask for: full screen or not, and a title that
+// says who plays whom when the computer plays.
+DesktopOptions windowFor(const CommandLine& line);
+
+// Sets SDL up on the display, runs `program` on an SDL window with
+// `options` and gives the exit status: the one of ProgramExit (0 for
+// exitProgram and a closed window, 128 + N for signal N), 1 when there is
+// no display (one line says what went wrong: what SDL reported, or what
+// was found beyond it), no thread for the signals or no memory. Sound is
+// off and the display given back on every way out.
+int runInWindow(const DesktopOptions& options, const std::function<void(Backend&)>& program);
+
+}  // namespace vexa::app

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace vexa {
@@ -46,18 +45,6 @@ inline std::optional<ComputerLevel> parseComputerLevel(std::string_view text) {
         if (text == kLevelNames[i]) return static_cast<ComputerLevel>(i);
     }
     return std::nullopt;
-}
-
-// Who plays whom, in words for the window title and the page: empty for two people.
-inline std::string describeComputer(const ComputerOption& option) {
-    const std::string level = " (" + std::string(levelName(option.level)) + ")";
-    switch (option.plays) {
-        case ComputerPlays::kNobody: return {};
-        case ComputerPlays::kPlayer1: return "speler 1: de computer" + level + ", speler 2: jij";
-        case ComputerPlays::kPlayer2: return "speler 1: jij, speler 2: de computer" + level;
-        case ComputerPlays::kBoth: break;
-    }
-    return "speler 1 en 2: de computer" + level;
 }
 
 }  // namespace vexa

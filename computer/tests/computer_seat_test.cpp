@@ -226,7 +226,7 @@ TEST(ComputerSeat, EscInItsTurnAsksToStopAndThePersonAnswers) {
 
 // The game's screen beside what the backend shows, at each wait for the
 // person. The computer decides at once (a coin), so the game goes quickly;
-// the line names the level the option gives.
+// the line's words are the program's (app/players.h, tested there).
 TEST(ComputerSeat, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
     struct Case {
         const char* what;
@@ -247,7 +247,7 @@ TEST(ComputerSeat, WhoPlaysWhomStandsOnTheBottomRowsOfWhatIsShownOnly) {
         const ComputerOption option{c.plays, ComputerLevel::kStrong, 0.1};
         std::uint64_t coin = 7;
         Seats seats = seatsWith(c.plays, [&coin] { return makeRandom(++coin); }, option.pause);
-        if (c.onPicture) seats.showPlayersLine(describeComputer(option));
+        if (c.onPicture) seats.showPlayersLine(c.line);
         Console console(backend);
         if (const PlayersLine* line = seats.playersLine()) console.showOverlay(*line);
         seats.attach(console.keyboard());

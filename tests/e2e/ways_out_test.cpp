@@ -2,11 +2,17 @@
 // Every way out of the program at every kind of moment (a table of moments
 // and ways out: the window closed, SIGINT, SIGTERM, SIGHUP), a machine
 // without a display and one without a sound device.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -205,19 +211,82 @@ INSTANTIATE_TEST_SUITE_P(Moments, WayOutTest,
 
 // --- No display: one line saying what failed, status 1.
 
+// An Xvfb that lets in only clients with its cookie: an authorisation file
+// of one entry for any display (the X authority file's layout: family,
+// address, display number, name and data, each length-prefixed, big-endian).
+struct GuardedServer {
+    std::unique_ptr<xtest::Process> process;
+    std::string display;
+    std::string file;
+
+    static std::optional<GuardedServer> start(std::string* error) {
+        GuardedServer server;
+        server.file = "/tmp/vexa-xauth-" + std::to_string(getpid());
+        std::string entry;
+        const auto field = [&entry](const std::string& bytes) {
+            entry += static_cast<char>(bytes.size() >> 8);
+            entry += static_cast<char>(bytes.size() & 0xff);
+            entry += bytes;
+        };
+        entry += "\xff\xff";  // FamilyWild
+        field("");
+        field("");
+        field("MIT-MAGIC-COOKIE-1");
+        field("vexa-test-cookie");
+        if (std::FILE* out = std::fopen(server.file.c_str(), "wb")) {
+            std::fwrite(entry.data(), 1, entry.size(), out);
+            std::fclose(out);
+        }
+        server.process = std::make_unique<xtest::Process>(std::vector<std::string>{
+            "Xvfb", "-displayfd", "1", "-auth", server.file, "-noreset", "-nolisten", "tcp"});
+        const auto number = server.process->readLine(xtest::kStartBound);
+        if (!number || number->empty()) {
+            *error = "Xvfb -auth did not start: " + server.process->errorOutput();
+            return std::nullopt;
+        }
+        server.display = ":" + *number;
+        return server;
+    }
+    ~GuardedServer() {
+        if (!file.empty()) std::remove(file.c_str());
+    }
+    GuardedServer() = default;
+    GuardedServer(GuardedServer&&) = default;
+};
+
+// Descriptors a program started from here inherits beside 0, 1 and 2: ours
+// without close-on-exec (ctest may hand some down).
+int inheritedDescriptors() {
+    int count = 0;
+    DIR* directory = opendir("/proc/self/fd");
+    if (directory == nullptr) return 0;
+    while (const dirent* entry = readdir(directory)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd > 2 && fd != dirfd(directory) && (fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ++count;
+    }
+    closedir(directory);
+    return count;
+}
+
 TEST(WaysOut, WithoutADisplayOneLineSayingWhatFailedAndStatusOne) {
     // A working display, for the cases where something else fails.
     std::string error;
     const auto server = xtest::XServer::start(1280, 960, &error);
     ASSERT_TRUE(server) << error;
+    const auto guarded = GuardedServer::start(&error);
+    ASSERT_TRUE(guarded) << error;
     const std::string noServer = ":" + std::to_string(60000 + getpid() % 5000);
     const std::string noWayland = "vexa-none-" + std::to_string(getpid());
+    const int fewDescriptors = 4 + inheritedDescriptors();
     struct Case {
         const char* what;
         std::vector<std::string> environment;
-        // The line up to SDL's report, and a part of that report.
+        // The line up to SDL's report, and a part of that report; or, with
+        // no report, the whole line.
         std::string settings;
         std::string report;
+        // What the program runs under.
+        std::vector<std::string> before = {};
     };
     const Case cases[] = {
         {"DISPLAY not set", {}, "vexa: no display (DISPLAY is not set)", ""},
@@ -239,12 +308,32 @@ TEST(WaysOut, WithoutADisplayOneLineSayingWhatFailedAndStatusOne) {
          {"DISPLAY=\x1b[31m" + noServer},
          "vexa: no display (DISPLAY='\\x1b[31m" + noServer + "')",
          "x11"},
+        // Where SDL says only "x11 not available", what really happened.
+        // One descriptor to spare.
+        {"too few file descriptors",
+         {server->displayVariable()},
+         "vexa: too few file descriptors (the limit is " + std::to_string(fewDescriptors) + ")",
+         "",
+         {"prlimit", "--nofile=" + std::to_string(fewDescriptors)}},
+        {"a screen the display does not have",
+         {server->displayVariable() + ".5"},
+         "vexa: cannot open the display (DISPLAY='" + server->display() + ".5'): the display has no screen 5",
+         ""},
+        // The server's own words, in the line instead of beside it.
+        {"the display refuses the connection",
+         {"DISPLAY=" + guarded->display, "XAUTHORITY=/nonexistent/vexa/xauthority"},
+         "vexa: cannot open the display (DISPLAY='" + guarded->display +
+             "'): the display refused the connection: 'Authorization required, but no authorization protocol "
+             "specified'",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> env = xtest::sanitizerEnvironment();
         env.insert(env.end(), c.environment.begin(), c.environment.end());
-        xtest::Process vexa({VEXA_PROGRAM}, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        std::vector<std::string> argv = c.before;
+        argv.push_back(VEXA_PROGRAM);
+        xtest::Process vexa(argv, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         const auto status = vexa.wait(kStepBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 1);

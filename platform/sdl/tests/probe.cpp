@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,5 +163,12 @@ int main(int argc, char** argv) {
     std::vector<char*> desktopArgs{argv[0]};
     for (int i = 2; i < argc; ++i) desktopArgs.push_back(argv[i]);
     desktopArgs.push_back(nullptr);
-    return vexa::runDesktop(static_cast<int>(desktopArgs.size()) - 1, desktopArgs.data(), probe);
+    // Started as the program starts, the window as its options ask.
+    const vexa::CommandLine line = vexa::parseCommandLine(static_cast<int>(desktopArgs.size()) - 1, desktopArgs.data());
+    if (line.mode != vexa::LaunchMode::kPlay) return vexa::app::answerCommandLine(line);
+    return vexa::app::runInWindow(vexa::app::windowFor(line), [](vexa::Backend& backend) {
+        // Its 300 KB picture on the heap, as the program's.
+        const auto console = std::make_unique<vexa::Console>(backend);
+        probe(*console);
+    });
 }
