@@ -4,7 +4,8 @@
 // and texts are tested without a display.
 #pragma once
 
-#include <cstdlib>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,9 @@ inline std::string helpText() {
            "  --level=L        the computer's strength: makkelijk, normaal or sterk\n"
            "                   (the default)\n"
            "  --computer-pause=S  the computer's pause before each of its keys, in\n"
-           "                   seconds (default 0.8)\n"
+           "                   seconds from 0 to 10 (default 0.8)\n"
+           "  (--level and --computer-pause also take their value as the next\n"
+           "  argument: --level sterk)\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"
@@ -82,39 +85,73 @@ inline CommandLine mistake(const CommandLine& sofar, const std::string& what) {
     return result;
 }
 
+// A pause in plain decimal seconds ("0.8", "2", ".5"), within the range;
+// nothing else: no sign, space, exponent or hexadecimal.
+inline std::optional<double> parseComputerPause(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const bool plain = text.find_first_not_of("0123456789.") == std::string_view::npos &&
+                       text.find('.', point == std::string_view::npos ? text.size() : point + 1) == std::string_view::npos &&
+                       text.find_first_of("0123456789") != std::string_view::npos;
+    if (!plain) return std::nullopt;
+    double seconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (!(seconds >= 0 && seconds <= kLongestComputerPause)) return std::nullopt;
+    return seconds;
+}
+
 // Reads the arguments left to right. --help and --version end the reading
 // where they stand, like the first argument that is not an option we know;
 // after "--" every argument is an operand, and the program takes none.
+// An option that needs a value takes it after "=" or as the next argument
+// (--level sterk); --computer, whose value may be left out, only after "=".
 // Arguments are echoed escaped: one cannot recolour the terminal or split the line.
 inline CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     bool options = true;
     bool computerTuned = false;  // --level or --computer-pause
+    const auto argument = [&](int i) -> std::string_view { return argv[i] != nullptr ? argv[i] : ""; };
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        const std::string_view arg = argument(i);
+        // The value of an option that needs one: after "=" or in the next
+        // argument. Null when `name` is not this argument's option.
+        std::optional<std::string_view> value;
+        const auto takes = [&](std::string_view name) {
+            if (!options || !arg.starts_with(name)) return false;
+            if (arg.size() > name.size() && arg[name.size()] == '=') {
+                value = arg.substr(name.size() + 1);
+                return true;
+            }
+            if (arg.size() != name.size()) return false;
+            if (i + 1 < argc) value = argument(++i);
+            return true;
+        };
         if (options && arg == "--") {
             options = false;
         } else if (options && arg == "--window") {
             result.window = true;
         } else if (options && (arg == "--computer" || arg.starts_with("--computer="))) {
-            const std::string_view value = arg == "--computer" ? "2" : arg.substr(11);
-            const auto plays = parseComputerPlays(value);
-            if (!plays) return mistake(result, "--computer takes 1, 2 or both, not " + quotedArgument(value));
+            const std::string_view text = arg == "--computer" ? "2" : arg.substr(11);
+            const auto plays = parseComputerPlays(text);
+            if (!plays) return mistake(result, "--computer takes 1, 2 or both, not " + quotedArgument(text));
             result.computer.plays = *plays;
-        } else if (options && arg.starts_with("--level=")) {
-            const std::string_view value = arg.substr(8);
-            const auto level = parseComputerLevel(value);
-            if (!level) return mistake(result, "--level takes makkelijk, normaal or sterk, not " + quotedArgument(value));
+            // "--computer 1": the value is optional, so it must be joined.
+            if (arg == "--computer" && i + 1 < argc && parseComputerPlays(argument(i + 1))) {
+                return mistake(result, "--computer takes its value after '=': --computer=" + std::string(argument(i + 1)));
+            }
+        } else if (takes("--level")) {
+            if (!value) return mistake(result, "--level needs a value: makkelijk, normaal or sterk");
+            const auto level = parseComputerLevel(*value);
+            if (!level) return mistake(result, "--level takes makkelijk, normaal or sterk, not " + quotedArgument(*value));
             result.computer.level = *level;
             computerTuned = true;
-        } else if (options && arg.starts_with("--computer-pause=")) {
-            const std::string value{arg.substr(17)};
-            char* end = nullptr;
-            const double seconds = value.empty() ? -1 : std::strtod(value.c_str(), &end);
-            if (end == nullptr || *end != '\0' || !(seconds >= 0 && seconds <= kLongestComputerPause)) {
-                return mistake(result, "--computer-pause takes seconds from 0 to 10, not " + quotedArgument(value));
+        } else if (takes("--computer-pause")) {
+            if (!value) return mistake(result, "--computer-pause needs a value: seconds from 0 to 10");
+            const auto seconds = parseComputerPause(*value);
+            if (!seconds) {
+                return mistake(result, "--computer-pause takes seconds from 0 to 10, not " + quotedArgument(*value));
             }
-            result.computer.pause = seconds;
+            result.computer.pause = *seconds;
             computerTuned = true;
         } else if (options && (arg == "--help" || arg == "-h")) {
             return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer};

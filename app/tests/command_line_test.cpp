@@ -122,6 +122,7 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
         ComputerPlays plays;
         ComputerLevel level;
         const char* errorLine;  // null when it plays
+        double pause = kComputerPause;
     };
     const ComputerCase cases[] = {
         {{}, ComputerPlays::kNobody, ComputerLevel::kStrong, nullptr},
@@ -132,10 +133,15 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
         {{"--computer=1", "--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr},
         {{"--level=makkelijk", "--computer"}, ComputerPlays::kPlayer2, ComputerLevel::kEasy, nullptr},
         {{"--computer", "--level=normaal"}, ComputerPlays::kPlayer2, ComputerLevel::kNormal, nullptr},
-        {{"--computer=both", "--computer-pause=0"}, ComputerPlays::kBoth, ComputerLevel::kStrong, nullptr},
+        {{"--computer=both", "--computer-pause=0"}, ComputerPlays::kBoth, ComputerLevel::kStrong, nullptr, 0},
         {{"--computer=3"}, ComputerPlays::kNobody, ComputerLevel::kStrong, "vexa: --computer takes 1, 2 or both, not '3'"},
         {{"--computer="}, ComputerPlays::kNobody, ComputerLevel::kStrong, "vexa: --computer takes 1, 2 or both, not ''"},
-        {{"--computer", "2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, "vexa: unexpected argument '2'"},
+        // --computer's value may be left out, so a value must be joined to it.
+        {{"--computer", "2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer takes its value after '=': --computer=2"},
+        {{"--computer", "both"}, ComputerPlays::kBoth, ComputerLevel::kStrong,
+         "vexa: --computer takes its value after '=': --computer=both"},
+        {{"--computer", "3"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, "vexa: unexpected argument '3'"},
         {{"--", "--computer"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
          "vexa: unexpected argument '--computer'"},
         {{"--computer=\x1b[31m"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
@@ -153,6 +159,49 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
          "vexa: --computer-pause takes seconds from 0 to 10, not '0.5s'"},
         {{"--computer", "--computer-pause=nan"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
          "vexa: --computer-pause takes seconds from 0 to 10, not 'nan'"},
+        // A value that needs one follows after "=" or as the next argument.
+        {{"--computer", "--level", "normaal"}, ComputerPlays::kPlayer2, ComputerLevel::kNormal, nullptr},
+        {{"--level", "makkelijk", "--computer=1"}, ComputerPlays::kPlayer1, ComputerLevel::kEasy, nullptr},
+        {{"--computer", "--computer-pause", "0"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr, 0},
+        {{"--computer", "--level"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --level needs a value: makkelijk, normaal or sterk"},
+        {{"--computer", "--computer-pause"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause needs a value: seconds from 0 to 10"},
+        {{"--computer", "--level", "--window"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --level takes makkelijk, normaal or sterk, not '--window'"},
+        {{"--computer", "--level="}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --level takes makkelijk, normaal or sterk, not ''"},
+        {{"--computer", "--levels=sterk"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: unknown option '--levels=sterk'"},
+        {{"--", "--level", "sterk"}, ComputerPlays::kNobody, ComputerLevel::kStrong,
+         "vexa: unexpected argument '--level'"},
+        // Plain decimal seconds only: what strtod would also read is refused.
+        {{"--computer", "--computer-pause", "2"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr, 2},
+        {{"--computer", "--computer-pause=10"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr, 10},
+        {{"--computer", "--computer-pause=.25"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr, 0.25},
+        {{"--computer", "--computer-pause=1.5"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong, nullptr, 1.5},
+        {{"--computer", "--computer-pause= 5"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not ' 5'"},
+        {{"--computer", "--computer-pause=0x5"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '0x5'"},
+        {{"--computer", "--computer-pause=0x1p3"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '0x1p3'"},
+        {{"--computer", "--computer-pause=1e-400"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '1e-400'"},
+        {{"--computer", "--computer-pause=1e0"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '1e0'"},
+        {{"--computer", "--computer-pause=+1"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '+1'"},
+        {{"--computer", "--computer-pause=-0"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '-0'"},
+        {{"--computer", "--computer-pause=1.2.3"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '1.2.3'"},
+        {{"--computer", "--computer-pause=."}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '.'"},
+        {{"--computer", "--computer-pause=10.5"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '10.5'"},
+        {{"--computer", "--computer-pause", "-1"}, ComputerPlays::kPlayer2, ComputerLevel::kStrong,
+         "vexa: --computer-pause takes seconds from 0 to 10, not '-1'"},
     };
     for (const ComputerCase& c : cases) {
         std::string what;
@@ -162,7 +211,7 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
             EXPECT_EQ(line.mode, LaunchMode::kPlay) << what;
             EXPECT_EQ(line.computer.plays, c.plays) << what;
             EXPECT_EQ(line.computer.level, c.level) << what;
-            EXPECT_EQ(line.computer.pause, what.find("pause=0") != std::string::npos ? 0.0 : kComputerPause) << what;
+            EXPECT_EQ(line.computer.pause, c.pause) << what;
         } else {
             EXPECT_EQ(line.mode, LaunchMode::kError) << what;
             EXPECT_EQ(line.exitStatus, 2) << what;
