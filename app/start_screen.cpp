@@ -49,4 +49,10 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     printCentred(screen, 20, "een andere toets kiest de gele", 14);
 }
 
+bool startChoosesComputer(int key, int row, bool computerFirst) {
+    if (key == '1' || row == kTwoPlayersRow) return false;
+    if (key == '2' || row == kComputerRow) return true;
+    return computerFirst;
+}
+
 }  // namespace vexa::app

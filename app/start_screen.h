@@ -19,4 +19,11 @@ inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
 // any key takes.
 void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst);
 
+// Whether the first press chooses the computer: key 1 or a click on its
+// row two players, key 2 or a click on its row the computer, any other key
+// or click the choice in yellow (the computer's when `computerFirst`).
+// `key` is the character the key gave (0 for none), `row` the text row a
+// click pointed at (0 for none).
+bool startChoosesComputer(int key, int row, bool computerFirst);
+
 }  // namespace vexa::app

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "app/players.h"
 #include "app/start_screen.h"
 #include "computer/play.h"
 #include "platform/console.h"
@@ -39,8 +40,9 @@ vexa::ComputerOption waitForStart(vexa::WebBackend& backend) {
     app::drawStartScreen(screen, offered.plays, computerFirst);
     backend.present(screen);
     ComputerOption chosen = offered;
-    if (backend.waitForStartChoice(app::kTwoPlayersRow, app::kComputerRow) == 0) chosen.plays = ComputerPlays::kNobody;
-    backend.showPlayers(describeComputer(chosen));
+    const StartPress press = backend.waitForStartPress();
+    if (!app::startChoosesComputer(press.key, press.row, computerFirst)) chosen.plays = ComputerPlays::kNobody;
+    backend.showPlayers(app::whoPlaysWhom(chosen));
     return chosen;
 }
 

@@ -28,9 +28,6 @@ Module.vexaPage = (function () {
   var wake = null;
   var heldStartKey = null;
   var startResolve = null;
-  // The start screen's choices: text rows of the picture, and the one that
-  // any other key or a click beside them takes (0 two players, 1 the computer).
-  var choiceRows = [0, 0];
   // What the address asks for (?computer=, ?level=). A Map answers only
   // its own names; a plain object would also answer 'constructor' or
   // 'toString'. A value it does not know is said on the start screen, and
@@ -93,22 +90,19 @@ Module.vexaPage = (function () {
   });
   if (window.ResizeObserver) new ResizeObserver(placePlayers).observe(canvas);
 
-  function choiceForKey(key) {
-    if (key === '1') return 0;
-    if (key === '2') return 1;
-    return offeredComputer ? 1 : 0;
+  // The start press as the program reads it: the character a key gives
+  // (0 for none) and the picture's text row a click or tap points at (0
+  // off the picture: a touch button beside it points at no row).
+  function keyPress(ev) {
+    return { key: ev.key.length === 1 ? ev.key.charCodeAt(0) : 0, row: 0 };
   }
-  function choiceForPoint(ev) {
+  function pointPress(ev) {
+    if (ev.target !== canvas) return { key: 0, row: 0 };
     var box = canvas.getBoundingClientRect();
-    var row = Math.floor(((ev.clientY - box.top) / box.height) * VEXA_SCREEN.rows) + 1;
-    // Only the picture's rows choose: a touch button beside them does not.
-    for (var i = 0; i < 2 && ev.target === canvas; i++) {
-      if (row === choiceRows[i]) return i;
-    }
-    return offeredComputer ? 1 : 0;
+    return { key: 0, row: Math.floor(((ev.clientY - box.top) / box.height) * VEXA_SCREEN.rows) + 1 };
   }
 
-  function begin(code, choice) {
+  function begin(code, press) {
     heldStartKey = code;
     status.phase = 'running';
     notice.hidden = true;
@@ -122,7 +116,7 @@ Module.vexaPage = (function () {
         audio = null;
       }
     }
-    if (startResolve) startResolve(choice);
+    if (startResolve) startResolve(press);
     startResolve = null;
   }
 
@@ -155,7 +149,7 @@ Module.vexaPage = (function () {
     var key = vexaTranslateKey(ev);
     if (key.prevent) ev.preventDefault();
     if (status.phase === 'start') {
-      if (!ev.repeat) begin(ev.code, choiceForKey(ev.key));
+      if (!ev.repeat) begin(ev.code, keyPress(ev));
       return;
     }
     wakeAudioOnGesture();
@@ -166,14 +160,14 @@ Module.vexaPage = (function () {
   window.addEventListener('keyup', function (ev) {
     if (ev.code === heldStartKey) heldStartKey = null;
   }, true);
-  // The choice a click or tap points at is read before anything else sees
-  // the press: the first tap on a touch screen moves the picture.
-  var pointedChoice = 0;
+  // Where a click or tap points is read before anything else sees the
+  // press: the first tap on a touch screen moves the picture.
+  var pointed = null;
   window.addEventListener('pointerdown', function (ev) {
-    if (status.phase === 'start') pointedChoice = choiceForPoint(ev);
+    if (status.phase === 'start') pointed = pointPress(ev);
   }, true);
   window.addEventListener('pointerdown', function (ev) {
-    if (status.phase === 'start') begin(null, pointedChoice);
+    if (status.phase === 'start') begin(null, pointed);
     else wakeAudioOnGesture();
   });
   // A touch lets the page start its sound only as it ends.
@@ -251,9 +245,9 @@ Module.vexaPage = (function () {
         else if (ms >= 0) timer = setTimeout(wake, Math.min(Math.ceil(ms), LONGEST_SLEEP_MS));
       });
     },
-    // Resolves to the choice: 0 two players, 1 against the computer.
-    waitForStart: function (twoPlayersRow, computerRow) {
-      choiceRows = [twoPlayersRow, computerRow];
+    // Resolves to the start press ({key, row}: see keyPress and pointPress);
+    // which choice it makes is the program's to say.
+    waitForStart: function () {
       status.phase = 'start';
       // The notice line says what the address asked for in vain, until the start.
       notice.replaceChildren();

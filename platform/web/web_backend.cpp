@@ -25,8 +25,10 @@ EM_JS(void, vexa_js_present, (const void* rgba, int x, int y, int w, int h), {
 });
 EM_JS(int, vexa_js_take_key, (char* out), { return Module.vexaPage.takeKey(out); });
 EM_ASYNC_JS(void, vexa_js_sleep, (double ms), { await Module.vexaPage.sleep(ms); });
-EM_ASYNC_JS(int, vexa_js_wait_start, (int firstRow, int secondRow), {
-    return await Module.vexaPage.waitForStart(firstRow, secondRow);
+EM_ASYNC_JS(int, vexa_js_wait_start, (int* row), {
+    const press = await Module.vexaPage.waitForStart();
+    HEAP32[row >> 2] = press.row;
+    return press.key;
 });
 EM_JS(int, vexa_js_offered_computer, (), { return Module.vexaPage.offeredComputer(); });
 EM_JS(int, vexa_js_offered_level, (), { return Module.vexaPage.offeredLevel(); });
@@ -136,7 +138,11 @@ int WebBackend::offeredComputer() { return vexa_js_offered_computer(); }
 
 int WebBackend::offeredLevel() { return vexa_js_offered_level(); }
 
-int WebBackend::waitForStartChoice(int firstRow, int secondRow) { return vexa_js_wait_start(firstRow, secondRow); }
+StartPress WebBackend::waitForStartPress() {
+    StartPress press;
+    press.key = vexa_js_wait_start(&press.row);
+    return press;
+}
 
 void WebBackend::showPlayers(const std::string& text) { vexa_js_show_players(text.c_str()); }
 

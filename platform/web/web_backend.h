@@ -16,6 +16,14 @@
 
 namespace vexa {
 
+// The page's first press: the character a key gave (0 for a key that
+// gives none, or a click) and the picture's text row a click or tap
+// pointed at (0 for a key, or off the picture).
+struct StartPress {
+    int key = 0;
+    int row = 0;
+};
+
 class WebBackend final : public Backend {
 public:
     WebBackend();
@@ -38,10 +46,8 @@ public:
     int offeredComputer();
     int offeredLevel();
     // Sleeps until the first key press or click of the page, which opens
-    // the sound and is not handed to the game. Gives which of the two
-    // choices standing on text rows `firstRow` and `secondRow` it chose:
-    // 0 or 1.
-    int waitForStartChoice(int firstRow, int secondRow);
+    // the sound and is not handed to the game, and gives it.
+    StartPress waitForStartPress();
     // Who plays whom, under the picture and in the page's title; nothing
     // for an empty text.
     void showPlayers(const std::string& text);

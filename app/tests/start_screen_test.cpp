@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's start screen: which choice each first press makes.
+#include "app/start_screen.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa::app {
+namespace {
+
+TEST(StartScreen, EachFirstPressMakesItsChoice) {
+    struct Case {
+        const char* what;
+        int key;
+        int row;
+        bool computerFirst;
+        bool computer;
+    };
+    const Case cases[] = {
+        {"key 1", '1', 0, false, false},
+        {"key 1, the computer in yellow", '1', 0, true, false},
+        {"key 2", '2', 0, false, true},
+        {"key 2, the computer in yellow", '2', 0, true, true},
+        {"another key", 'x', 0, false, false},
+        {"another key, the computer in yellow", 'x', 0, true, true},
+        {"a key with no character", 0, 0, true, true},
+        {"a click on two players", 0, kTwoPlayersRow, true, false},
+        {"a click on the computer", 0, kComputerRow, false, true},
+        {"a click between the choices", 0, kTwoPlayersRow + 1, false, false},
+        {"a click between the choices, the computer in yellow", 0, kTwoPlayersRow + 1, true, true},
+        {"a click off the picture", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(startChoosesComputer(c.key, c.row, c.computerFirst), c.computer) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vexa::app
