@@ -4,7 +4,12 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
+#include <system_error>
+#include <utility>
+
 #include "computer/simulation.h"
+#include "platform/quoted.h"
 #include "platform/random_source.h"
 #include "rules/dice_roll.h"
 
@@ -161,13 +166,22 @@ private:
     int horizon_;
 };
 
-int numberAfter(std::string_view text, std::string_view prefix, int fallback) {
-    if (text.substr(0, prefix.size()) != prefix) return fallback;
-    int value = fallback;
-    const std::string_view digits = text.substr(prefix.size());
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+// Digits only (no sign, no space), from `lowest` to `highest`.
+std::optional<int> plainNumber(std::string_view text, int lowest, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || error != std::errc{} || end != text.data() + text.size() ||
+        value < lowest || value > highest) {
+        return std::nullopt;
+    }
     return value;
 }
+
+// The searches' ranges: deeper than 4 rolls takes minutes a decision (each
+// roll multiplies the work by 21 rolls and two choices).
+constexpr int kDeepestLookahead = 4;
+constexpr int kMostRollouts = 10000;
+constexpr int kMovesInAGame = 216;
 
 }  // namespace
 
@@ -183,21 +197,48 @@ std::unique_ptr<Strategy> makeComputer(ComputerLevel level) {
     return std::make_unique<RolloutStrategy>(64, 216);
 }
 
-std::unique_ptr<Strategy> makeStrategy(std::string_view name, std::uint64_t seed) {
+std::unique_ptr<Strategy> makeStrategy(std::string_view name, std::uint64_t seed, std::string* why) {
+    const auto refuse = [why](std::string text) -> std::unique_ptr<Strategy> {
+        if (why != nullptr) *why = std::move(text);
+        return nullptr;
+    };
     if (name == "random") return makeRandom(seed);
     if (name == "greedy") return makeGreedy();
     if (const auto level = parseComputerLevel(name)) return makeComputer(*level);
     // "lookahead:D": expectimax over D rolls; "rollout:N[:H]": N paired
     // greedy playouts of H moves (to the end without H).
-    if (name.starts_with("lookahead:")) return std::make_unique<LookaheadStrategy>(numberAfter(name, "lookahead:", 1));
+    if (name.starts_with("lookahead:")) {
+        const std::string_view depth = name.substr(10);
+        const auto rolls = plainNumber(depth, 0, kDeepestLookahead);
+        if (!rolls) {
+            return refuse("lookahead:D takes a depth D from 0 to " + std::to_string(kDeepestLookahead) + ", not " +
+                          quotedArgument(depth));
+        }
+        return std::make_unique<LookaheadStrategy>(*rolls);
+    }
     if (name.starts_with("rollout:")) {
         const std::string_view rest = name.substr(8);
         const std::size_t colon = rest.find(':');
-        const int rollouts = numberAfter(rest.substr(0, colon), "", 100);
-        const int horizon = colon == std::string_view::npos ? 216 : numberAfter(rest.substr(colon + 1), "", 216);
-        return std::make_unique<RolloutStrategy>(rollouts, horizon);
+        const std::string_view count = rest.substr(0, colon);
+        const auto rollouts = plainNumber(count, 1, kMostRollouts);
+        if (!rollouts) {
+            return refuse("rollout:N takes N playouts from 1 to " + std::to_string(kMostRollouts) + ", not " +
+                          quotedArgument(count));
+        }
+        int horizon = kMovesInAGame;
+        if (colon != std::string_view::npos) {
+            const std::string_view moves = rest.substr(colon + 1);
+            const auto h = plainNumber(moves, 1, kMovesInAGame);
+            if (!h) {
+                return refuse("rollout:N:H takes H moves from 1 to " + std::to_string(kMovesInAGame) + ", not " +
+                              quotedArgument(moves));
+            }
+            horizon = *h;
+        }
+        return std::make_unique<RolloutStrategy>(*rollouts, horizon);
     }
-    return nullptr;
+    return refuse("unknown strategy " + quotedArgument(name) +
+                  " (random, greedy, makkelijk, normaal, sterk, lookahead:D, rollout:N[:H])");
 }
 
 }  // namespace vexa::computer

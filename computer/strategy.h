@@ -47,7 +47,8 @@ std::unique_ptr<Strategy> makeComputer(ComputerLevel level);
 
 // By name, for the strength tool: "random", "greedy", "makkelijk",
 // "normaal", "sterk", or a search spelled out (see strategy.cpp). Null for
-// an unknown name.
-std::unique_ptr<Strategy> makeStrategy(std::string_view name, std::uint64_t seed);
+// an unknown name or a value out of its range; `why` then says which, with
+// the range.
+std::unique_ptr<Strategy> makeStrategy(std::string_view name, std::uint64_t seed, std::string* why = nullptr);
 
 }  // namespace vexa::computer

@@ -9,15 +9,21 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "computer/simulation.h"
 #include "computer/strategy.h"
+#include "platform/quoted.h"
 
 namespace {
 
@@ -54,8 +60,40 @@ void usage(FILE* out) {
         "Plays N games (default 1000) between strategies A and B, A as player 1\n"
         "in the even games and as player 2 in the odd ones, and prints A's win rate\n"
         "(a draw counts half) with its 95 % interval and the decision times.\n"
-        "Strategies: random, greedy, makkelijk, normaal, sterk, lookahead:D, rollout:N[:H].\n",
+        "A value follows its option after '=' or as the next argument.\n"
+        "Strategies: random, greedy, makkelijk, normaal, sterk, lookahead:D (D from\n"
+        "0 to 4), rollout:N[:H] (N from 1 to 10000, H from 1 to 216).\n",
         out);
+}
+
+// Each option's whole numbers: more threads than this cannot help and may not
+// start at all.
+struct Option {
+    std::string_view name;
+    std::uint64_t lowest;
+    std::uint64_t highest;
+};
+constexpr Option kOptions[] = {
+    {"--games", 1, 1000000000},
+    {"--threads", 1, 1024},
+    {"--seed", 0, std::numeric_limits<std::uint64_t>::max()},
+};
+
+// Digits only (no sign, no space), within the option's range.
+std::optional<std::uint64_t> parseNumber(std::string_view text, const Option& option) {
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < option.lowest ||
+        number > option.highest) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// One plain line and status 2, as for every mistake in the arguments.
+int mistake(const std::string& what) {
+    std::fprintf(stderr, "vexa_strength: %s\n", what.c_str());
+    return 2;
 }
 
 void playGames(const std::string& nameA, const std::string& nameB, long first, long games, long stride,
@@ -107,34 +145,46 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&](long& out) {
-            if (i + 1 >= argc) return false;
-            char* end = nullptr;
-            out = std::strtol(argv[++i], &end, 10);
-            return *end == '\0' && out > 0;
-        };
-        long number = 0;
+        const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             usage(stdout);
             return 0;
-        } else if (arg == "--games") {
-            if (!value(games)) return usage(stderr), 2;
-        } else if (arg == "--threads") {
-            if (!value(threads)) return usage(stderr), 2;
-        } else if (arg == "--seed") {
-            if (!value(number)) return usage(stderr), 2;
-            seed = static_cast<std::uint64_t>(number);
+        }
+        const Option* option = nullptr;
+        std::optional<std::string_view> value;
+        for (const Option& o : kOptions) {
+            if (arg == o.name) {
+                option = &o;
+                if (i + 1 < argc) value = argv[++i];
+            } else if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
+                option = &o;
+                value = arg.substr(o.name.size() + 1);
+            }
+        }
+        if (option == nullptr) {
+            if (arg.starts_with("-")) return mistake("unknown option " + vexa::quotedArgument(arg));
+            names.emplace_back(arg);
+            continue;
+        }
+        const auto number = value ? parseNumber(*value, *option) : std::nullopt;
+        if (!number) {
+            return mistake(std::string(option->name) + " needs a whole number from " + std::to_string(option->lowest) +
+                           " to " + std::to_string(option->highest) +
+                           (value ? ", not " + vexa::quotedArgument(*value) : std::string()));
+        }
+        if (option->name == "--games") {
+            games = static_cast<long>(*number);
+        } else if (option->name == "--threads") {
+            threads = static_cast<long>(*number);
         } else {
-            names.push_back(arg);
+            seed = *number;
         }
     }
-    if (names.size() != 2) return usage(stderr), 2;
+    if (names.size() != 2) {
+        return mistake("needs two strategies, A and B, not " + std::to_string(names.size()) + " (see --help)");
+    }
     for (const std::string& name : names) {
-        if (!makeStrategy(name, 0)) {
-            std::fprintf(stderr, "vexa_strength: unknown strategy '%s'\n", name.c_str());
-            return 2;
-        }
+        if (std::string why; !makeStrategy(name, 0, &why)) return mistake(why);
     }
     threads = std::min(threads, games);
 

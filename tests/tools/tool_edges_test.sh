@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The test tools' edges: values out of range are refused with a message, and
 # two clones keep their builds apart.
-# Usage: tool_edges_test.sh soak_options|fuzz_seconds|build_dirs
-# (VEXA_SOURCE_DIR and VEXA_SOAK_RUN come from tests/tools/CMakeLists.txt)
+# Usage: tool_edges_test.sh soak_options|strength_options|fuzz_seconds|build_dirs
+# (VEXA_SOURCE_DIR, VEXA_SOAK_RUN and VEXA_STRENGTH come from
+# tests/tools/CMakeLists.txt)
 set -euo pipefail
 
 source_dir=${VEXA_SOURCE_DIR:?}
@@ -70,6 +71,44 @@ soak_options() {
   expect 0 '' "$soak" --seed 0 --game 9223372036854775807
 }
 
+strength_options() {
+  local strength=${VEXA_STRENGTH:?}
+  # status, stderr pattern, arguments; every refusal is one line
+  local refusals=(
+    "lookahead:D takes a depth D from 0 to 4, not '-1'|lookahead:-1 greedy"
+    "lookahead:D takes a depth D from 0 to 4, not '9'|lookahead:9 greedy"
+    "lookahead:D takes a depth D from 0 to 4, not 'abc'|greedy lookahead:abc"
+    "lookahead:D takes a depth D from 0 to 4, not ''|lookahead: greedy"
+    "rollout:N takes N playouts from 1 to 10000, not '0'|rollout:0 greedy"
+    "rollout:N takes N playouts from 1 to 10000, not '10001'|rollout:10001 greedy"
+    "rollout:N:H takes H moves from 1 to 216, not '-3'|rollout:5:-3 greedy"
+    "rollout:N:H takes H moves from 1 to 216, not '217'|rollout:5:217 greedy"
+    "unknown strategy 'lookahead' |lookahead greedy"
+    "--threads needs a whole number from 1 to 1024$|greedy random --threads"
+    "--threads needs a whole number from 1 to 1024, not '0'|--threads=0 greedy random"
+    "--games needs a whole number from 1 to 1000000000, not '\\+5'|--games=+5 greedy random"
+    "--seed needs a whole number from 0 to 18446744073709551615, not '-1'|--seed -1 greedy random"
+    "unknown option '--gmaes'|--gmaes 5 greedy random"
+    "needs two strategies, A and B, not 1|greedy"
+  )
+  local entry args
+  for entry in "${refusals[@]}"; do
+    read -ra args <<<"${entry#*|}"
+    expect 2 "^vexa_strength: ${entry%%|*}" "$strength" "${args[@]}"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "${entry#*|}: not one line: $(cat "$work/err")"
+  done
+  # Seed 0, as the soak takes it; each value after '=' or as the next argument.
+  expect 0 '' "$strength" --games 2 --threads 1 --seed 0 greedy random
+  grep -q '^greedy vs random: 2 games, seed 0:' "$work/out" || fail "--seed 0: $(cat "$work/out")"
+  expect 0 '' "$strength" --games=2 --threads=1 --seed=7 lookahead:0 rollout:1:1
+  grep -q '^lookahead:0 vs rollout:1:1: 2 games, seed 7:' "$work/out" || fail "--seed=7: $(cat "$work/out")"
+  # The script says so before it builds anything.
+  local option
+  for option in --threads --seed; do
+    expect 2 "^strength: $option needs a value" "$source_dir/tools/strength" greedy random "$option"
+  done
+}
+
 # A clone of the tools: the scripts as they are, and a cmake that notes its
 # arguments and fails, so nothing is built.
 fake_clone() {
@@ -120,6 +159,6 @@ build_dirs() {
   done
 }
 
-"${1:?usage: tool_edges_test.sh soak_options|fuzz_seconds|build_dirs}"
+"${1:?usage: tool_edges_test.sh soak_options|strength_options|fuzz_seconds|build_dirs}"
 [ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
 echo "$1: all cases pass"
