@@ -123,8 +123,7 @@ double Console::clockSeconds() { return inSeconds(timeOfDayAt(tickNow() % kClock
 
 double Console::secondsSince(double earlierReading) {
     // Readings are whole hundredths: worked out in them, 0.5 s is exactly 50.
-    std::int64_t elapsed = inHundredths(timeOfDayAt(tickNow() % kClockTicksPerDay)) -
-                           std::llround(earlierReading * 100.0);
+    std::int64_t elapsed = hundredthsAt(tickNow() % kClockTicksPerDay) - std::llround(earlierReading * 100.0);
     if (elapsed < 0) elapsed += kHundredthsPerDay;
     return static_cast<double>(elapsed) / 100.0;
 }

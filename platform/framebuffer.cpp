@@ -145,9 +145,38 @@ PixelRect Framebuffer::changedArea() const {
     return all;
 }
 
+void Framebuffer::forgetCells(int x0, int y0, int x1, int y1) {
+    const int c1 = std::min((x1 + kCellWidth - 1) / kCellWidth, kColumns);
+    const int r1 = std::min((y1 + kCellHeight - 1) / kCellHeight, kRows);
+    for (int r = y0 / kCellHeight; r < r1; ++r) {
+        std::uint16_t* row = &cells_[static_cast<std::size_t>(r) * kColumns];
+        for (int c = x0 / kCellWidth; c < c1; ++c) row[c] = 0;
+    }
+}
+
 void Framebuffer::touch(int x0, int y0, int x1, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
-    PixelRect area{x0, y0, x1, y1};
+    forgetCells(x0, y0, x1, y1);
+    markChanged({x0, y0, x1, y1});
+}
+
+void Framebuffer::markChanged(PixelRect area) {
+    // The loop below, written out for no area and for one (a text's cells,
+    // the dice): the same result.
+    if (changedCount_ == 0) {
+        changed_[changedCount_++] = area;
+        return;
+    }
+    if (changedCount_ == 1) {
+        PixelRect& only = changed_[0];
+        if (contains(only, area)) return;
+        if (!overlap(only, area) && areaOf(unite(only, area)) - areaOf(only) - areaOf(area) > kMergeSlack) {
+            changed_[changedCount_++] = area;
+        } else {
+            only = unite(only, area);
+        }
+        return;
+    }
     for (;;) {
         // An area it overlaps, so no pixel is presented twice; else the kept
         // area whose union with this one wastes the fewest pixels.
@@ -176,6 +205,7 @@ void Framebuffer::touch(int x0, int y0, int x1, int y1) {
 
 void Framebuffer::clear() {
     pixels_.fill(0);
+    cells_.fill(0);
     row_ = 1;
     column_ = 1;
     markAllChanged();
@@ -205,6 +235,8 @@ static_assert(std::endian::native == std::endian::little, "row masks are laid ou
 }  // namespace
 
 void Framebuffer::paintChar(unsigned char ch) {
+    // The whole cell: the glyph's pixels in the colour, the rest black. The
+    // caller marks the area changed.
     const int x0 = (column_ - 1) * kCellWidth;
     const int y0 = (row_ - 1) * kCellHeight;
     const std::uint64_t ink = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
@@ -214,7 +246,8 @@ void Framebuffer::paintChar(unsigned char ch) {
         const std::uint64_t row = kRowMasks[glyph[r]] & ink;
         std::memcpy(cell + static_cast<std::size_t>(r) * kWidth, &row, sizeof row);
     }
-    touch(x0, y0, x0 + kCellWidth, y0 + kCellHeight);
+    cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1)] =
+        static_cast<std::uint16_t>(kPainted | colour_ << 8 | ch);
 }
 
 void Framebuffer::lineEnd() {
@@ -233,16 +266,56 @@ void Framebuffer::lineEnd() {
 }
 
 void Framebuffer::printText(std::string_view text, bool endLine) {
-    for (const char ch : text) {
+    std::size_t next = 0;
+    while (next < text.size()) {
         // A full row: the character goes to column 1 of the next row first.
         if (column_ > kColumns) lineEnd();
-        paintChar(static_cast<unsigned char>(ch));
-        ++column_;
+        // What fits on this row. The same character in the same colour over
+        // itself leaves every pixel as it is (most of a text printed again
+        // each frame is unchanged): drawn, but nothing to paint.
+        const std::size_t fits = std::min(text.size() - next, static_cast<std::size_t>(kColumns - column_ + 1));
+        const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
+        // Cell i of this stretch is column first + i; each run of painted
+        // cells is one changed area.
+        const std::uint16_t* cells = &cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1)];
+        const auto* chars = reinterpret_cast<const unsigned char*>(text.data() + next);
+        const int first = column_;
+        const int y0 = (row_ - 1) * kCellHeight;
+        const auto count = static_cast<int>(fits);
+        int i = 0;
+        while (i < count) {
+            while (i < count && cells[i] == (ink | chars[i])) ++i;
+            if (i == count) break;
+            const int runStart = i;
+            do {
+                column_ = first + i;
+                paintChar(chars[i]);
+                ++i;
+            } while (i < count && cells[i] != (ink | chars[i]));
+            markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
+        }
+        next += fits;
+        column_ = first + count;
+        drawn_ = true;
     }
     if (endLine) lineEnd();
 }
 
-void Framebuffer::printNumber(int value, bool endLine) { printText(formatNumber(value), endLine); }
+void Framebuffer::printNumber(int value, bool endLine) {
+    // formatNumber's text, made on the stack: the dice line prints two
+    // numbers every display frame.
+    char text[16];
+    char* end = text + sizeof text;
+    char* p = end;
+    *--p = ' ';
+    long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    *--p = value < 0 ? '-' : ' ';
+    printText(std::string_view(p, static_cast<std::size_t>(end - p)), endLine);
+}
 
 void Framebuffer::printNumber(double value, bool endLine) { printText(formatNumber(value), endLine); }
 
@@ -420,9 +493,20 @@ void Framebuffer::copyArea(const Framebuffer& other, PixelRect area) {
     area.x1 = std::min(area.x1, kWidth);
     area.y1 = std::min(area.y1, kHeight);
     if (!area.empty()) {
+        // Word by word: the areas are mostly a few cells wide, where a
+        // string copy's start-up costs more than the copy.
+        const int width = area.width();
         for (int y = area.y0; y < area.y1; ++y) {
             const std::size_t offset = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.x0);
-            std::memcpy(&pixels_[offset], &other.pixels_[offset], static_cast<std::size_t>(area.width()));
+            std::uint8_t* to = &pixels_[offset];
+            const std::uint8_t* from = &other.pixels_[offset];
+            int x = 0;
+            for (; x + 8 <= width; x += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, from + x, sizeof word);
+                std::memcpy(to + x, &word, sizeof word);
+            }
+            for (; x < width; ++x) to[x] = from[x];
         }
         touch(area.x0, area.y0, area.x1, area.y1);
     }

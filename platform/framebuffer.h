@@ -72,16 +72,22 @@ public:
     void drawBox(double x1, double y1, double x2, double y2, int colour);
     void floodFill(double x, double y, int fillColour, int borderColour);
 
-    // Change tracking: what was drawn since clearChanged(), as a few areas
-    // that together cover every changed pixel. Near changes share an area,
-    // far ones keep their own, so a backend presents little more than what
-    // changed; past kMaxChangedAreas the nearest are merged.
+    // Change tracking: whether anything was drawn since clearChanged(), and
+    // a few areas that together cover every changed pixel. Near changes
+    // share an area, far ones keep their own, so a backend presents little
+    // more than what changed; past kMaxChangedAreas the nearest are merged.
+    // A character printed over the same character in the same colour changes
+    // no pixel: it counts as drawn (the picture is presented as before) but
+    // adds no area.
     static constexpr std::size_t kMaxChangedAreas = 8;
-    bool changed() const { return changedCount_ > 0; }
+    bool changed() const { return drawn_ || changedCount_ > 0; }
     std::span<const PixelRect> changedAreas() const { return {changed_.data(), changedCount_}; }
     // The union of the changed areas.
     PixelRect changedArea() const;
-    void clearChanged() { changedCount_ = 0; }
+    void clearChanged() {
+        changedCount_ = 0;
+        drawn_ = false;
+    }
     void markAllChanged() {
         changed_[0] = {0, 0, kWidth, kHeight};
         changedCount_ = 1;
@@ -97,9 +103,17 @@ private:
     void hLine(int x1, int x2, int y, std::uint8_t colour);
     void vLine(int x, int y1, int y2, std::uint8_t colour);
     void drawRoundedLine(long x1, long y1, long x2, long y2, std::uint8_t colour);
+    // Pixels in the area were drawn: what the cells hold there is forgotten.
     void touch(int x0, int y0, int x1, int y1);
+    void markChanged(PixelRect area);
+    void forgetCells(int x0, int y0, int x1, int y1);
 
     std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+    // Per text cell, what a character left there while no other drawing has
+    // touched its pixels since: kPainted | colour << 8 | character, else 0.
+    static constexpr std::uint16_t kPainted = 0x8000;
+    std::array<std::uint16_t, kRows * kColumns> cells_{};
+    bool drawn_ = false;
     int row_ = 1;
     int column_ = 1;
     int colour_ = 15;

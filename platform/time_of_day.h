@@ -21,12 +21,15 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay&) const = default;
 };
 
-// The time that tick `tick` (0 to kClockTicksPerDay - 1, counted from
-// midnight at 1193180 / 65536 Hz) shows: the tick count turned into
-// hundredths, rounded down, then split. The last tick shows 23:59:59.94.
+// The reading of tick `tick` (0 to kClockTicksPerDay - 1, counted from
+// midnight at 1193180 / 65536 Hz) in hundredths: the tick count turned into
+// hundredths, rounded down; 100 * 65536 / 1193180 a tick, in exact integers.
+constexpr std::int64_t hundredthsAt(std::int64_t tick) { return tick * (100 * kClockTickCycles) / kPitHz; }
+
+// The time that tick shows: its hundredths, split. The last tick shows
+// 23:59:59.94.
 constexpr TimeOfDay timeOfDayAt(std::int64_t tick) {
-    // 100 * 65536 / 1193180 hundredths a tick, in exact integers.
-    const std::int64_t total = tick * (100 * kClockTickCycles) / kPitHz;
+    const std::int64_t total = hundredthsAt(tick);
     const std::int64_t secondsOfDay = total / 100;
     return TimeOfDay{static_cast<int>(secondsOfDay / 3600), static_cast<int>(secondsOfDay / 60 % 60),
                      static_cast<int>(secondsOfDay % 60), static_cast<int>(total % 100)};

@@ -47,11 +47,26 @@ void HeadlessBackend::attach(Keyboard& keyboard) {
 }
 
 void HeadlessBackend::present(const Framebuffer& screen) {
-    for (const PixelRect& area : screen.changedAreas()) presented_.copyArea(screen, area);
-    presented_.clearChanged();
     ++presentCount_;
+    if (keepNoPicture_ && !keepPictures_ && !watcher_) {
+        presentedStale_ = true;
+        return;
+    }
+    if (presentedStale_) {
+        // Pictures were skipped: the whole of this one.
+        presented_.copyArea(screen, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+        presentedStale_ = false;
+    } else {
+        for (const PixelRect& area : screen.changedAreas()) presented_.copyArea(screen, area);
+    }
+    presented_.clearChanged();
     if (keepPictures_) kept_.push_back({now_, presented_});
     if (watcher_) watcher_(presented_, now_);
+}
+
+const Framebuffer& HeadlessBackend::presented() const {
+    if (presentedStale_) throw std::logic_error("the presented picture was not kept (keepNoPicture)");
+    return presented_;
 }
 
 PitCycles HeadlessBackend::nextFrame() {

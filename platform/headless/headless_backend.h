@@ -127,8 +127,14 @@ public:
     };
     const std::vector<Seeding>& seedings() const { return seedings_; }
 
-    // The picture as last presented.
-    const Framebuffer& presented() const { return presented_; }
+    // The picture as last presented. Throws std::logic_error once a present
+    // was made without keeping its picture (keepNoPicture).
+    const Framebuffer& presented() const;
+    // For runs that read the console's own screen and never the presented
+    // picture (the soak): presents are counted, timed and watched as before,
+    // but without a watcher or kept pictures no copy of the picture is
+    // made, which is most of what a headless game's display costs.
+    void keepNoPicture() { keepNoPicture_ = true; }
     int presentCount() const { return presentCount_; }
     bool restored() const { return restored_; }
     // Called with each picture as it is presented: what a player sees
@@ -173,6 +179,8 @@ private:
     std::vector<std::size_t> silencedAfter_;  // tones_.size() at each silence
     ScriptedRandom random_;
     Framebuffer presented_;
+    bool keepNoPicture_ = false;
+    bool presentedStale_ = false;  // a present was made without its picture
     int presentCount_ = 0;
     bool restored_ = false;
     PresentWatcher watcher_;

@@ -389,6 +389,28 @@ TEST(Presenting, OnlyBeforeWaitsAndOnlyWhenChanged) {
               std::vector<std::uint8_t>(h.console.screen().data(), h.console.screen().data() + 640 * 480));
 }
 
+TEST(Presenting, WithoutKeptPicturesPresentsAreCountedAndTheWatcherStillSeesTheWholePicture) {
+    HeadlessConsole h;
+    h.backend.keepNoPicture();
+    h.console.setGraphicsMode();
+    h.console.drawBox(0, 0, 10, 10, 4);
+    h.console.waitFrame();
+    h.console.drawBox(20, 20, 30, 30, 2);
+    h.console.waitFrame();
+    EXPECT_EQ(h.backend.presentCount(), 2);
+    EXPECT_THROW(h.backend.presented(), std::logic_error);
+    // A watcher needs the pictures: the next one is copied whole.
+    std::vector<int> seen;
+    h.backend.watchPresents([&](const Framebuffer& shown, PitCycles) {
+        seen = {shown.pixel(5, 0), shown.pixel(25, 20), shown.pixel(45, 40)};
+    });
+    h.console.drawBox(40, 40, 50, 50, 3);
+    h.console.waitFrame();
+    EXPECT_EQ(seen, (std::vector<int>{4, 2, 3}));
+    EXPECT_EQ(h.backend.presented().pixel(5, 0), 4);
+    EXPECT_EQ(h.backend.presentCount(), 3);
+}
+
 TEST(Display, SetGraphicsModeResetsScreenColourAndCursor) {
     HeadlessConsole h;
     h.console.floodFill(1, 1, 4, 15);

@@ -539,6 +539,66 @@ TEST(ChangeTracking, FarChangesKeepAreasOfTheirOwnAndNearOnesShareOne) {
     }
 }
 
+TEST(ChangeTracking, TextPrintedOverItselfIsDrawnWithoutAnAreaUntilSomethingElseDrawsThere) {
+    struct Case {
+        const char* what;
+        std::function<void(Framebuffer&)> between;  // after the first print
+        std::vector<PixelRect> areas;                // of the second print
+    };
+    // "ab3" at row 5, column 10; printed again, only what differs is changed.
+    const std::vector<Case> cases = {
+        {"nothing", [](Framebuffer&) {}, {}},
+        {"another colour", [](Framebuffer& fb) { fb.setColour(4); }, {{72, 64, 96, 80}}},
+        {"a line through the middle cell", [](Framebuffer& fb) { fb.drawLine(84, 70, 84, 70, 15); }, {{80, 64, 88, 80}}},
+        {"the screen filled", [](Framebuffer& fb) { fb.floodFill(72, 64, 2, 1); }, {{72, 64, 96, 80}}},
+        {"a box over the last cell", [](Framebuffer& fb) { fb.drawBox(88, 64, 95, 79, 15); }, {{88, 64, 96, 80}}},
+        {"the screen cleared", [](Framebuffer& fb) { fb.clear(); }, {{72, 64, 96, 80}}},
+        {"another character in the middle cell",
+         [](Framebuffer& fb) {
+             fb.locate(5, 11);
+             fb.printText("x", false);
+         },
+         {{80, 64, 88, 80}}},
+        // Rows 2-29 move up: row 5 now holds what was row 6.
+        {"the text scrolled",
+         [](Framebuffer& fb) {
+             fb.locate(29, 1);
+             fb.printText("", true);
+         },
+         {{72, 64, 96, 80}}},
+        {"pixels copied over the first cell",
+         [](Framebuffer& fb) {
+             Framebuffer other = blank();
+             other.setColour(14);
+             fb.copyArea(other, {70, 60, 80, 70});
+         },
+         {{72, 64, 80, 80}}},
+    };
+    for (const Case& c : cases) {
+        Framebuffer fb = blank();
+        fb.setColour(14);
+        fb.locate(5, 10);
+        fb.printText("ab3", false);
+        c.between(fb);
+        const int colour = fb.colour();
+        fb.clearChanged();
+        fb.locate(5, 10);
+        fb.setColour(colour);
+        fb.printText("ab3", false);
+        EXPECT_TRUE(fb.changed()) << c.what;  // presented as before
+        const auto areas = fb.changedAreas();
+        EXPECT_EQ(std::vector<PixelRect>(areas.begin(), areas.end()), c.areas) << c.what;
+        // Whatever was skipped, the pixels are the text's.
+        Framebuffer fresh = blank();
+        fresh.setColour(colour);
+        fresh.locate(5, 10);
+        fresh.printText("ab3", false);
+        for (int y = 64; y < 80; ++y) {
+            for (int x = 72; x < 96; ++x) ASSERT_EQ(fb.pixel(x, y), fresh.pixel(x, y)) << c.what << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST(ChangeTracking, AreasCoverEveryChangedPixelOnceAndStayFew) {
     std::mt19937 random(20261224);
     for (int round = 0; round < 60; ++round) {

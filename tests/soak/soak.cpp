@@ -64,8 +64,9 @@ struct Style {
 // One game: its random key stream, its backend and console, and the checks.
 class SoakGame {
 public:
-    SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber);
-    GameResult play(GameTrace* trace);
+    // With a trace, the game plays through a recorder into it.
+    SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace);
+    GameResult play();
 
     // The program waits for a key and nothing is on its way.
     void onIdle();
@@ -94,10 +95,12 @@ private:
 
     std::mt19937_64 rng_;
     Style style_;
+    std::discrete_distribution<int> kinds_;  // over style_.weights
     double startTimeOfDay_ = 0;
     HeadlessBackend inner_;
+    GameTrace* trace_;
     TraceRecorder recorder_{inner_};
-    Console console_{recorder_};
+    Console console_{trace_ != nullptr ? static_cast<Backend&>(recorder_) : inner_};
     PitCycles lastIdle_ = 0;  // when the program last waited for a key
     GameState state_{};
     GameState last_{};  // as the last completed move left it
@@ -113,14 +116,17 @@ double uniform(std::mt19937_64& rng, double low, double high) {
 
 bool chance(std::mt19937_64& rng, double p) { return uniform(rng, 0, 1) < p; }
 
-SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber)
+SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace)
     : rng_(splitMix64(runSeed ^ splitMix64(gameNumber + 1))),
       startTimeOfDay_([this] {
           // One game in eight starts just before midnight, so the clock
           // wraps during rolls, blinks and tunes.
           return chance(rng_, 0.125) ? kDaySeconds - uniform(rng_, 0, 400) : uniform(rng_, 0, kDaySeconds - 3600);
       }()),
-      inner_(startTimeOfDay_) {
+      inner_(startTimeOfDay_),
+      trace_(trace) {
+    // The checks read the console's screen: no copy of each picture.
+    inner_.keepNoPicture();
     inner_.setOnIdle([this] { onIdle(); });
     inner_.setOnQuietWait([this] { onQuietWait(); });
     Style& s = style_;
@@ -138,12 +144,12 @@ SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber)
     s.busyMeanSeconds = uniform(rng_, 0.2, 3);
     s.burstChance = chance(rng_, 0.5) ? uniform(rng_, 0, 0.08) : 0;
     s.timedChance = uniform(rng_, 0, 0.5);
+    kinds_ = std::discrete_distribution<int>(s.weights.begin(), s.weights.end());
 }
 
 std::string SoakGame::drawKey() {
-    std::discrete_distribution<int> kinds(style_.weights.begin(), style_.weights.end());
     const int mover = state_.currentPlayer == 2 ? 2 : 1;
-    switch (static_cast<KeyKind>(kinds(rng_))) {
+    switch (static_cast<KeyKind>(kinds_(rng_))) {
         case KeyKind::kMoverConfirm: return mover == 1 ? "\r" : "\t";
         case KeyKind::kOtherConfirm: return mover == 1 ? "\t" : "\r";
         case KeyKind::kEscape: return std::string(1, kEsc);
@@ -454,10 +460,10 @@ void SoakGame::checkEnd(int status) {
     }
 }
 
-GameResult SoakGame::play(GameTrace* trace) {
-    if (trace != nullptr) {
-        trace->startSecondsSinceMidnight = startTimeOfDay_;
-        recorder_.start(*trace);
+GameResult SoakGame::play() {
+    if (trace_ != nullptr) {
+        trace_->startSecondsSinceMidnight = startTimeOfDay_;
+        recorder_.start(*trace_);
     }
     try {
         int status = -1;
@@ -504,8 +510,8 @@ GameResult SoakGame::play(GameTrace* trace) {
 
 GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace) {
     // The game is large (three pictures): keep it off the stack.
-    auto game = std::make_unique<SoakGame>(runSeed, gameNumber);
-    return game->play(trace);
+    auto game = std::make_unique<SoakGame>(runSeed, gameNumber, trace);
+    return game->play();
 }
 
 Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out) {

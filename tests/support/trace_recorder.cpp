@@ -2,6 +2,7 @@
 // Recording a game's trace, and its text form.
 #include "tests/support/trace_recorder.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -92,17 +93,17 @@ GameTrace readTrace(std::istream& in) {
 
 void TraceRecorder::start(GameTrace& into) {
     trace_ = &into;
-    shown_ = Framebuffer();
-    for (int y = 0; y < Framebuffer::kHeight; ++y) rowHashes_[static_cast<std::size_t>(y)] = hashRow(shown_.data() + y * Framebuffer::kWidth);
+    // Nothing presented yet: a black picture.
+    static const std::array<std::uint8_t, Framebuffer::kWidth> kBlackRow{};
+    rowHashes_.fill(hashRow(kBlackRow.data()));
     runCount_ = 0;
 }
 
 void TraceRecorder::present(const Framebuffer& screen) {
     if (trace_ != nullptr) {
         const PixelRect area = screen.changedArea();
-        shown_.copyArea(screen, area);
-        for (int y = area.y0; y < area.y1; ++y) {
-            rowHashes_[static_cast<std::size_t>(y)] = hashRow(shown_.data() + y * Framebuffer::kWidth);
+        for (int y = std::max(area.y0, 0); y < std::min(area.y1, Framebuffer::kHeight); ++y) {
+            rowHashes_[static_cast<std::size_t>(y)] = hashRow(screen.data() + y * Framebuffer::kWidth);
         }
         std::uint64_t picture = 0;
         for (std::uint64_t row : rowHashes_) picture = mixBits(picture ^ row) + 1;

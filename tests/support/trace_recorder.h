@@ -42,8 +42,10 @@ void writeTrace(std::ostream& out, const GameTrace& trace, std::string_view comm
 GameTrace readTrace(std::istream& in);
 
 // Passes every call on and, once started, records what is presented and
-// sounded. Pictures are hashed row by row, only the rows that changed, so a
-// whole game records in about the time it takes to play.
+// sounded. Pictures are hashed row by row, only the rows that changed, read
+// from the presented picture itself (the rows outside its changed areas are
+// as last presented), so a whole game records in about the time it takes to
+// play and no copy of the picture is kept.
 class TraceRecorder final : public ForwardingBackend {
 public:
     explicit TraceRecorder(Backend& inner) : ForwardingBackend(inner), inner_(inner) {}
@@ -67,7 +69,6 @@ private:
 
     Backend& inner_;
     GameTrace* trace_ = nullptr;
-    Framebuffer shown_;
     std::array<std::uint64_t, Framebuffer::kHeight> rowHashes_{};
     // The run of pictures one frame apart not yet written.
     int runCount_ = 0;
