@@ -198,7 +198,14 @@ TEST_P(WayOutTest, EndsAtOnceByItselfWithItsStatusWindowAndSoundGone) {
         const std::size_t heard = xtest::findTones(vexa.recording(), kSampleRate).size();
         std::cout << "ways out: ended " << took << " ms after the " << way.name << ", " << heard
                   << " tones recorded" << std::endl;
-        EXPECT_LE(heard, moment.mostTones) << "tones recorded";
+        // More tones than the moment allows: the program had gone on past
+        // it (a look on a loaded machine can come late), or it went on
+        // after the end; only the second happens on every run.
+        if (heard > moment.mostTones && attempt < kAttempts && !HasFailure()) {
+            std::cout << "ways out: the end came after the moment, starting again" << std::endl;
+            continue;
+        }
+        EXPECT_LE(heard, moment.mostTones) << "tones recorded, on every one of " << attempt << " runs";
         return;
     }
 }

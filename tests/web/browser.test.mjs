@@ -3,7 +3,7 @@
 // the rules page against the headless backend's picture, the intro tune as
 // the page plays it, keys into the game, moves on the board, the end of the
 // game, and a page whose program cannot load.
-import { test } from 'node:test';
+import { test } from './shard.mjs';
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
