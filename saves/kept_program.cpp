@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The kept program: the question, then the seats, then the kept game.
+#include "saves/kept_program.h"
+
+#include <memory>
+
+#include "platform/console.h"
+#include "saves/kept_game.h"
+#include "saves/offer.h"
+
+namespace vexa::saves {
+
+SavedSeats savedSeatsOf(const ComputerOption& option) {
+    return {static_cast<std::uint8_t>(option.plays), static_cast<std::uint8_t>(option.level)};
+}
+
+ComputerOption optionOf(const SavedSeats& seats, const ComputerOption& thisRun) {
+    ComputerOption option = thisRun;
+    option.plays = static_cast<ComputerPlays>(seats.computerPlays);
+    option.level = static_cast<ComputerLevel>(seats.computerLevel);
+    return option;
+}
+
+void runKeptProgram(Backend& backend, GameKeeper& keeper, const SavedSeats& asked, bool offer,
+                    const std::function<Seats(const SavedSeats&)>& seatsFor) {
+    // The console holds a 300 KB picture: on the heap, so a small stack
+    // limit still runs the game.
+    const auto console = std::make_unique<Console>(backend);
+    std::optional<SavedGame> saved;
+    if (offer) saved = keeper.savedGame();
+    // Asked before the players line goes over the rows the question uses.
+    const bool carryOn = saved && offerToCarryOn(*console, *saved);
+    if (carryOn) {
+        keeper.carryOn(*saved);
+    } else {
+        keeper.beginNew(asked);
+    }
+    Seats seats = seatsFor(carryOn ? saved->seats : asked);
+    ChoiceObserver choiceBegins;
+    if (!seats.allHere()) {
+        if (const PlayersLine* line = seats.playersLine()) console->showOverlay(*line);
+        seats.attach(console->keyboard());
+        choiceBegins = [&seats](const GameState& visible) { seats.choiceBegins(visible); };
+    }
+    GameState state{};
+    runKeptGame(*console, keeper, state, carryOn, choiceBegins);
+}
+
+}  // namespace vexa::saves
