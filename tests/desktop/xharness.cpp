@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -76,6 +77,17 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     std::set<std::string> replaced(unset.begin(), unset.end());
     for (const std::string& entry : environment) replaced.insert(nameOf(entry));
     std::vector<std::string> env;
+    // The program keeps a game in progress in XDG_STATE_HOME: a state folder
+    // of each run's own, so no run meets a game another left (unless the
+    // test names one).
+    if (replaced.count("XDG_STATE_HOME") == 0) {
+        char pattern[] = "/tmp/vexa-test-state-XXXXXX";
+        if (const char* folder = mkdtemp(pattern)) {
+            stateFolder_ = folder;
+            replaced.insert("XDG_STATE_HOME");
+            env.push_back("XDG_STATE_HOME=" + stateFolder_);
+        }
+    }
     for (char** e = environ; *e != nullptr; ++e) {
         if (replaced.count(nameOf(*e)) == 0) env.emplace_back(*e);
     }
@@ -112,6 +124,10 @@ Process::~Process() {
     }
     if (out_ >= 0) close(out_);
     if (err_ >= 0) close(err_);
+    if (!stateFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(stateFolder_, ignored);
+    }
 }
 
 void Process::drain(int timeoutMs) {

@@ -64,6 +64,7 @@ private:
     std::vector<std::string> lines_;
     std::optional<int> status_;
     bool killedBySignal_ = false;
+    std::string stateFolder_;  // its own XDG_STATE_HOME, removed with it
 };
 
 // Runs a command to its end (bounded); gives its exit status, none on timeout.
