@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop program's options (--window, --computer, --level,
-// --computer-pause, --help, --version) as one pure function, so their rules
+// The desktop program's options (--window, --new, --computer, --level,
+// --computer-pause, --results, --help, --version) as one pure function, so their rules
 // and texts are tested without a display.
 #pragma once
 
@@ -18,7 +18,7 @@ namespace vexa {
 // page's.
 inline constexpr std::string_view kProgramVersion = VEXA_VERSION;
 
-enum class LaunchMode { kPlay, kHelp, kVersion, kError };
+enum class LaunchMode { kPlay, kHelp, kVersion, kResults, kError };
 
 struct CommandLine {
     LaunchMode mode = LaunchMode::kPlay;
@@ -30,12 +30,14 @@ struct CommandLine {
     int exitStatus = 0;
     // Whom the computer plays, and how strongly; nobody without --computer.
     ComputerOption computer;
+    // --new: a new game without asking about the one left unfinished.
+    bool newGame = false;
 };
 
 inline std::string usageText() {
-    return "Usage: vexa [--window] [--computer[=1|2|both]]\n"
+    return "Usage: vexa [--window] [--new] [--computer[=1|2|both]]\n"
            "            [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDS]\n"
-           "       vexa --help | --version\n";
+           "       vexa --results | --help | --version\n";
 }
 
 inline std::string helpText() {
@@ -56,6 +58,9 @@ inline std::string helpText() {
            "                   seconds from 0 to 10 (default 0.8)\n"
            "  (--level and --computer-pause also take their value as the next\n"
            "  argument: --level sterk)\n"
+           "  --new            a new game, without offering to carry on the game left\n"
+           "                   unfinished (its first move replaces that one's save)\n"
+           "  --results        show the finished games and exit\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"
@@ -67,6 +72,9 @@ inline std::string helpText() {
            "  ESC            asks whether to stop; SPACE then stops the game\n"
            "                 (in the computer's turn the only key that counts)\n"
            "  Alt+Enter      switches between full screen and window\n"
+           "\n"
+           "A game in progress is saved after every move in $XDG_STATE_HOME/vexa\n"
+           "(~/.local/state/vexa); the next start offers to carry it on.\n"
            "\n"
            "See vexa(6) for the rules.\n";
 }
@@ -130,6 +138,8 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             options = false;
         } else if (options && arg == "--window") {
             result.window = true;
+        } else if (options && arg == "--new") {
+            result.newGame = true;
         } else if (options && (arg == "--computer" || arg.starts_with("--computer="))) {
             const std::string_view text = arg == "--computer" ? "2" : arg.substr(11);
             const auto plays = parseComputerPlays(text);
@@ -157,6 +167,8 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer};
         } else if (options && arg == "--version") {
             return {LaunchMode::kVersion, result.window, versionText(), 0, result.computer};
+        } else if (options && arg == "--results") {
+            return {LaunchMode::kResults, result.window, "", 0, result.computer};
         } else {
             const std::string what =
                 options && !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";

@@ -86,6 +86,7 @@ int answerCommandLine(const CommandLine& line) {
             std::fputs(line.message.c_str(), stderr);
             return line.exitStatus;
         case LaunchMode::kPlay:
+        case LaunchMode::kResults:
             break;
     }
     return 0;

@@ -16,7 +16,8 @@ namespace vexa::app {
 
 // What the options end with when they ask for no game: help or version on
 // stdout (status 0, or 1 when it cannot be written), a mistake on stderr
-// (status 2). 0 for LaunchMode::kPlay, which prints nothing.
+// (status 2). 0 for LaunchMode::kPlay and kResults, which print nothing
+// here (app/kept.h shows the results).
 int answerCommandLine(const CommandLine& line);
 
 // The window the options ask for: full screen or not, and a title that

@@ -38,6 +38,12 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
         {{"--help"}, LaunchMode::kHelp, false, 0, nullptr},
         {{"-h"}, LaunchMode::kHelp, false, 0, nullptr},
         {{"--version"}, LaunchMode::kVersion, false, 0, nullptr},
+        {{"--results"}, LaunchMode::kResults, false, 0, nullptr},
+        {{"--new"}, LaunchMode::kPlay, false, 0, nullptr},
+        {{"--new", "--window"}, LaunchMode::kPlay, true, 0, nullptr},
+        {{"--results", "--bogus"}, LaunchMode::kResults, false, 0, nullptr},
+        {{"--new=yes"}, LaunchMode::kError, false, 2, "vexa: unknown option '--new=yes'\n"},
+        {{"--result"}, LaunchMode::kError, false, 2, "vexa: unknown option '--result'\n"},
         {{"--window", "--help"}, LaunchMode::kHelp, true, 0, nullptr},
         // Read left to right: what comes first decides, nothing after help
         // or version is read.
@@ -80,7 +86,8 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
         EXPECT_EQ(line.window, c.window);
         EXPECT_EQ(line.exitStatus, c.exitStatus);
         switch (c.mode) {
-            case LaunchMode::kPlay: EXPECT_EQ(line.message, ""); break;
+            case LaunchMode::kPlay:
+            case LaunchMode::kResults: EXPECT_EQ(line.message, ""); break;
             case LaunchMode::kHelp: EXPECT_EQ(line.message, helpText()); break;
             case LaunchMode::kVersion: EXPECT_EQ(line.message, versionText()); break;
             // One line naming the argument, then the usage and nothing else.
@@ -92,7 +99,7 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
 TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
-    for (const char* word : {"--window", "--computer", "--computer=1", "--computer=both", "--level=",
+    for (const char* word : {"--window", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
                              "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
                              "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
@@ -100,6 +107,15 @@ TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
     // Fits a plain 80-column terminal.
     std::istringstream lines{help + usageText() + versionText()};
     for (std::string row; std::getline(lines, row);) EXPECT_LE(row.size(), 79u) << row;
+}
+
+TEST(CommandLine, NewIsANewGameWithWhateverElseIsAsked) {
+    EXPECT_FALSE(parseArgs({}).newGame);
+    EXPECT_TRUE(parseArgs({"--new"}).newGame);
+    const CommandLine both = parseArgs({"--computer=1", "--new", "--level", "normaal"});
+    EXPECT_TRUE(both.newGame);
+    EXPECT_EQ(both.computer.plays, ComputerPlays::kPlayer1);
+    EXPECT_EQ(both.computer.level, ComputerLevel::kNormal);
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The desktop's keeping: the state folder, the seats for the saved game or
+// the asked one, and the results.
+#include "app/kept.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/players.h"
+#include "computer/play.h"
+#include "saves/kept_program.h"
+#include "saves/save_file.h"
+
+namespace vexa::app {
+
+void playKeptGame(Backend& backend, const CommandLine& line) {
+    const std::string folder = saves::stateDirectoryFromEnvironment();
+    const std::unique_ptr<saves::Storage> storage = folder.empty() ? nullptr : saves::folderStorage(folder);
+    saves::GameKeeper keeper(storage.get(), [](const std::string& warning) {
+        std::fprintf(stderr, "vexa: %s\n", warning.c_str());
+    });
+    saves::runKeptProgram(backend, keeper, saves::savedSeatsOf(line.computer), !line.newGame,
+                          [&line](const saves::SavedSeats& saved) {
+                              // This run's pause: how fast the computer shows its keys here.
+                              const ComputerOption option = saves::optionOf(saved, line.computer);
+                              Seats seats = computer::seatsFor(option);
+                              // Full screen hides the title: who plays whom goes on the picture.
+                              seats.showPlayersLine(whoPlaysWhom(option));
+                              return seats;
+                          });
+}
+
+int showResults(std::FILE* out) {
+    const std::string folder = saves::stateDirectoryFromEnvironment();
+    if (folder.empty()) {
+        std::fputs("vexa: no results: neither XDG_STATE_HOME nor HOME is set\n", stderr);
+        return 1;
+    }
+    const auto storage = saves::folderStorage(folder);
+    const saves::History history = storage->readResults();
+    if (!history.error.empty()) {
+        std::fprintf(stderr, "vexa: %s\n", history.error.c_str());
+        return 1;
+    }
+    const std::string text = saves::describeHistory(history);
+    if (std::fputs(text.c_str(), out) == EOF || std::fflush(out) != 0) {
+        const int error = errno;
+        std::fprintf(stderr, "vexa: cannot write the results: %s\n", std::strerror(error));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vexa::app
