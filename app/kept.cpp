@@ -21,15 +21,18 @@ void playKeptGame(Backend& backend, const CommandLine& line) {
     saves::GameKeeper keeper(storage.get(), [](const std::string& warning) {
         std::fprintf(stderr, "vexa: %s\n", warning.c_str());
     });
-    saves::runKeptProgram(backend, keeper, saves::savedSeatsOf(line.computer), !line.newGame,
-                          [&line](const saves::SavedSeats& saved) {
-                              // This run's pause: how fast the computer shows its keys here.
-                              const ComputerOption option = saves::optionOf(saved, line.computer);
-                              Seats seats = computer::seatsFor(option);
-                              // Full screen hides the title: who plays whom goes on the picture.
-                              seats.showPlayersLine(whoPlaysWhom(option));
-                              return seats;
-                          });
+    saves::KeptRun run;
+    run.offer = !line.newGame;
+    run.newGameSeats = [&line] { return saves::savedSeatsOf(line.computer); };
+    run.seatsFor = [&line](const saves::SavedSeats& saved) {
+        // This run's pause: how fast the computer shows its keys here.
+        const ComputerOption option = saves::optionOf(saved, line.computer);
+        Seats seats = computer::seatsFor(option);
+        // Full screen hides the title: who plays whom goes on the picture.
+        seats.showPlayersLine(whoPlaysWhom(option));
+        return seats;
+    };
+    saves::runKeptProgram(backend, keeper, run);
 }
 
 int showResults(std::FILE* out) {

@@ -21,21 +21,21 @@ ComputerOption optionOf(const SavedSeats& seats, const ComputerOption& thisRun) 
     return option;
 }
 
-void runKeptProgram(Backend& backend, GameKeeper& keeper, const SavedSeats& asked, bool offer,
-                    const std::function<Seats(const SavedSeats&)>& seatsFor) {
+void runKeptProgram(Backend& backend, GameKeeper& keeper, const KeptRun& run) {
     // The console holds a 300 KB picture: on the heap, so a small stack
     // limit still runs the game.
     const auto console = std::make_unique<Console>(backend);
     std::optional<SavedGame> saved;
-    if (offer) saved = keeper.savedGame();
+    if (run.offer) saved = keeper.savedGame();
     // Asked before the players line goes over the rows the question uses.
-    const bool carryOn = saved && offerToCarryOn(*console, *saved);
+    const bool carryOn = saved && offerToCarryOn(*console, *saved, run.pageButtons);
+    const SavedSeats wanted = carryOn ? saved->seats : run.newGameSeats();
     if (carryOn) {
         keeper.carryOn(*saved);
     } else {
-        keeper.beginNew(asked);
+        keeper.beginNew(wanted);
     }
-    Seats seats = seatsFor(carryOn ? saved->seats : asked);
+    Seats seats = run.seatsFor(wanted);
     ChoiceObserver choiceBegins;
     if (!seats.allHere()) {
         if (const PlayersLine* line = seats.playersLine()) console->showOverlay(*line);

@@ -18,12 +18,23 @@ namespace vexa::saves {
 SavedSeats savedSeatsOf(const ComputerOption& option);
 ComputerOption optionOf(const SavedSeats& seats, const ComputerOption& thisRun);
 
-// On `backend`: unless `offer` is false (--new), a sound save is offered
+struct KeptRun {
+    // False with --new: nothing is offered.
+    bool offer = true;
+    // The page's question takes its buttons too (saves/offer.h).
+    bool pageButtons = false;
+    // The seats of a new game, asked only when the saved one is not carried
+    // on (the page asks on its start screen).
+    std::function<SavedSeats()> newGameSeats;
+    // The seats (and whatever says who plays whom) for the game about to run.
+    std::function<Seats(const SavedSeats&)> seatsFor;
+};
+
+// On `backend`: unless `run.offer` is false, a sound save is offered
 // (saves/offer.h) before anything else; J carries it on, with the seats it
-// was saved with. Otherwise a new game with the seats `asked`, the rules
-// pages first. `seatsFor` makes the seats (and their players line) for
-// either. Ends through ProgramExit, like runGameWithSeats.
-void runKeptProgram(Backend& backend, GameKeeper& keeper, const SavedSeats& asked, bool offer,
-                    const std::function<Seats(const SavedSeats&)>& seatsFor);
+// was saved with. Otherwise a new game with the seats `run.newGameSeats`
+// gives, the rules pages first. Ends through ProgramExit, like
+// runGameWithSeats.
+void runKeptProgram(Backend& backend, GameKeeper& keeper, const KeptRun& run);
 
 }  // namespace vexa::saves

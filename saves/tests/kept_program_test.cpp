@@ -79,12 +79,16 @@ TEST(KeptProgram, CarriesOnWithTheSavedSeatsOrStartsTheAskedGame) {
         const auto storage = folderStorage(folder);
         GameKeeper keeper(storage.get(), [](const std::string& line) { ADD_FAILURE() << line; });
         try {
-            runKeptProgram(backend, keeper, asked, c.offer, [&](const SavedSeats& seats) {
+            KeptRun run;
+            run.offer = c.offer;
+            run.newGameSeats = [&] { return asked; };
+            run.seatsFor = [&](const SavedSeats& seats) {
                 seatsAsked.push_back(seats);
                 ComputerOption option = optionOf(seats, {});
                 option.pause = 0;
                 return computer::seatsFor(option);
-            });
+            };
+            runKeptProgram(backend, keeper, run);
         } catch (const ProgramExit&) {
         }
         EXPECT_EQ(questionShown, c.offer);
