@@ -19,11 +19,15 @@
 #include <system_error>
 #include <thread>
 
+#include "computer/computer_option.h"
+#include "computer/computer_seat.h"
+#include "computer/strategy.h"
 #include "flow/program.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/random_source.h"
 #include "rules/tunes.h"
+#include "seats/seats.h"
 #include "tests/support/game_checks.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/trace_recorder.h"
@@ -61,11 +65,28 @@ struct Style {
     double timedChance = 0;     // on idle: keys at random moments ahead
 };
 
+// The computer's strategy, and what it chose in the turn under way.
+class WatchedStrategy final : public computer::Strategy {
+public:
+    WatchedStrategy(std::unique_ptr<computer::Strategy> inner, std::optional<bool>& chose)
+        : inner_(std::move(inner)), chose_(chose) {}
+    bool swap(const GameState& visible) override {
+        const bool swap = inner_->swap(visible);
+        chose_ = swap;
+        return swap;
+    }
+
+private:
+    std::unique_ptr<computer::Strategy> inner_;
+    std::optional<bool>& chose_;
+};
+
 // One game: its random key stream, its backend and console, and the checks.
 class SoakGame {
 public:
-    // With a trace, the game plays through a recorder into it.
-    SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace);
+    // With a trace, the game plays through a recorder into it. Against the
+    // computer, its seats are drawn from the seed as well.
+    SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace, bool computer = false);
     GameResult play();
 
     // The program waits for a key and nothing is on its way.
@@ -90,6 +111,11 @@ private:
         return inner_.seedings().empty() ? 0 : inner_.seedings().front().keysRead;
     }
     void afterMove(const GameState& after);
+    // Against the computer: the seats, and the person's keys in its turns.
+    void makeSeats();
+    void beforeChoice(const GameState& visible);
+    void floodComputersTurn();
+    void checkComputersMove(const GameState& after);
     void checkEnd(int status);
     void fail(const std::string& what) { throw SoakFault{what}; }
 
@@ -108,6 +134,13 @@ private:
     std::size_t position_ = 0;  // next key the choice model takes
     long idleRounds_ = 0;
     GameResult result_;
+
+    // Against the computer.
+    std::optional<Seats> seats_;
+    ComputerOption option_;
+    bool computersTurn_ = false;     // from its choice's beginning to the move
+    GameState computersView_{};      // what it saw when its choice began
+    std::optional<bool> computerChose_;  // its strategy's answer: swap?
 };
 
 double uniform(std::mt19937_64& rng, double low, double high) {
@@ -116,8 +149,11 @@ double uniform(std::mt19937_64& rng, double low, double high) {
 
 bool chance(std::mt19937_64& rng, double p) { return uniform(rng, 0, 1) < p; }
 
-SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace)
-    : rng_(splitMix64(runSeed ^ splitMix64(gameNumber + 1))),
+SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace, bool computer)
+    // Games against the computer are a stream of their own: a game of two
+    // people keeps its numbers whatever else the run plays.
+    : rng_(computer ? splitMix64(splitMix64(runSeed ^ splitMix64(gameNumber + 1)) ^ kSplitMixGamma)
+                    : splitMix64(runSeed ^ splitMix64(gameNumber + 1))),
       startTimeOfDay_([this] {
           // One game in eight starts just before midnight, so the clock
           // wraps during rolls, blinks and tunes.
@@ -145,6 +181,91 @@ SoakGame::SoakGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* t
     s.burstChance = chance(rng_, 0.5) ? uniform(rng_, 0, 0.08) : 0;
     s.timedChance = uniform(rng_, 0, 0.5);
     kinds_ = std::discrete_distribution<int>(s.weights.begin(), s.weights.end());
+    if (computer) makeSeats();
+}
+
+void SoakGame::makeSeats() {
+    result_.computer = true;
+    constexpr ComputerPlays kPlays[] = {ComputerPlays::kPlayer1, ComputerPlays::kPlayer2,
+                                                  ComputerPlays::kBoth};
+    option_.plays = kPlays[std::uniform_int_distribution<int>(0, 2)(rng_)];
+    // What the seats do with the keys does not depend on how the computer
+    // decides, and its thinking takes no virtual time: the searching levels
+    // only slow the soak (the strong one some forty times what the rest of a
+    // game takes, under the sanitizers minutes), so the normal level plays
+    // now and then and the strong one not at all.
+    option_.level = chance(rng_, 0.15) ? ComputerLevel::kNormal : ComputerLevel::kEasy;
+    option_.pause = chance(rng_, 0.2) ? 0 : uniform(rng_, 0.05, 1.5);
+    const auto seat = [this](int player) -> std::unique_ptr<Seat> {
+        if (!option_.playsFor(player)) return std::make_unique<PersonSeat>();
+        return std::make_unique<computer::ComputerSeat>(
+            std::make_unique<WatchedStrategy>(computer::makeComputer(option_.level), computerChose_), option_.pause);
+    };
+    seats_.emplace(seat(1), seat(2));
+    seats_->attach(console_.keyboard());
+}
+
+void SoakGame::beforeChoice(const GameState& visible) {
+    seats_->choiceBegins(visible);
+    computersTurn_ = option_.playsFor(visible.currentPlayer);
+    if (!computersTurn_) return;
+    computersView_ = visible;
+    computerChose_.reset();
+    ++result_.computerTurns;
+    if (chance(rng_, 0.5)) floodComputersTurn();
+}
+
+void SoakGame::floodComputersTurn() {
+    // The person's keys in the computer's turn, as a hostile tester gives
+    // them: ESC hammered or held (X repeats a held key after half a second,
+    // 25 to 40 times a second; the page's Stop button sends ESC alike), any
+    // key held, or random keys among ESC.
+    ++result_.floods;
+    const PitCycles start = inner_.now() + secondsToCycles(uniform(rng_, 0, 1.5));
+    const std::string esc(1, kEsc);
+    switch (std::uniform_int_distribution<int>(0, 3)(rng_)) {
+        case 0: {  // hammered ESC
+            const int presses = std::uniform_int_distribution<int>(1, 60)(rng_);
+            const double gap = uniform(rng_, 0.005, 0.3);
+            for (int i = 0; i < presses; ++i) pressAt(start + secondsToCycles(i * gap), esc, false);
+            break;
+        }
+        case 1:
+        case 2: {  // a held key: ESC, or another one
+            std::string key = std::uniform_int_distribution<int>(0, 1)(rng_) == 1 ? esc : drawKey();
+            const bool modifier = key.empty();
+            const double repeat = 1.0 / uniform(rng_, 25, 40);
+            const double held = uniform(rng_, 0.1, 3);
+            pressAt(start, key, modifier);
+            if (modifier) break;  // Shift, Ctrl or Alt held give no more keys
+            for (double t = 0.5; t < held; t += repeat) pressAt(start + secondsToCycles(t), key, false);
+            break;
+        }
+        default: {  // random keys among ESC
+            const int presses = std::uniform_int_distribution<int>(1, 40)(rng_);
+            const double gap = uniform(rng_, 0.005, 0.3);
+            for (int i = 0; i < presses; ++i) {
+                std::string key = chance(rng_, 0.4) ? esc : drawKey();
+                const bool modifier = key.empty();
+                pressAt(start + secondsToCycles(i * gap), std::move(key), modifier);
+            }
+            break;
+        }
+    }
+}
+
+void SoakGame::checkComputersMove(const GameState& after) {
+    // Whatever the person pressed meanwhile, short of stopping the game, the
+    // computer's choice is what was moved.
+    if (!computerChose_) fail("the computer's move was made without its choice");
+    const bool swapped = *computerChose_ && computersView_.firstDie != computersView_.secondDie;
+    const int square = swapped ? computersView_.secondDie : computersView_.firstDie;
+    const int line = swapped ? computersView_.firstDie : computersView_.secondDie;
+    if (after.squareDie != square || after.lineDie != line) {
+        fail("the computer chose square " + std::to_string(square) + " and line " + std::to_string(line) +
+             ", the game moved square " + std::to_string(after.squareDie) + " and line " +
+             std::to_string(after.lineDie));
+    }
 }
 
 std::string SoakGame::drawKey() {
@@ -202,6 +323,10 @@ void SoakGame::pressAt(PitCycles time, std::string key, bool modifier) {
 void SoakGame::onIdle() {
     lastIdle_ = inner_.now();
     if (++idleRounds_ > kIdleLimit) fail("the program takes no key: idle without end");
+    // In the computer's turn the game waits either for the computer's next
+    // key, which is due at a time, or on the stop question's blinking: never
+    // for a key the person has to give.
+    if (computersTurn_) fail("the computer does not go on: its turn waits for the person's key");
     const PitCycles now = inner_.now();
     if (state_.movesLeft < 1 && !result_.stopped) {
         // The final screen: any key, or a modifier alone, after a moment.
@@ -326,22 +451,35 @@ void SoakGame::afterMove(const GameState& after) {
     if (after.firstDie < 1 || after.firstDie > 6 || after.secondDie < 1 || after.secondDie > 6) {
         fail("a die outside 1-6");
     }
-    // The choice: the keys it read, as the rules take them.
-    if (result_.moves == 0) position_ = consumedAtSetUp();
-    std::size_t position = position_;
-    const int toggles = followChoice(inner_.acceptedKeys(), position, after.confirmKey[mover]);
-    if (toggles == -1) fail("ESC and SPACE were read during the choice, and the game went on");
-    if (toggles == -2) fail("the move was made before its confirm key was read");
-    if (position != consumed()) {
-        fail("the choice read " + std::to_string(consumed()) + " keys, the rules say " +
-             std::to_string(position));
-    }
-    position_ = position;
-    const bool swapped = toggles % 2 == 1;
-    const int square = swapped ? after.secondDie : after.firstDie;
-    const int line = swapped ? after.firstDie : after.secondDie;
-    if (after.squareDie != square || after.lineDie != line) fail("the assignment is not the one the keys chose");
     if (mover != 1 && mover != 2) fail("no player to move");
+    if (seats_) {
+        // Against the computer the game reads keys the backend did not
+        // give (the computer's) and not every key it gave: the choice is
+        // checked by what the computer chose.
+        if (computersTurn_) checkComputersMove(after);
+        computersTurn_ = false;
+    } else {
+        // The choice: the keys it read, as the rules take them.
+        if (result_.moves == 0) position_ = consumedAtSetUp();
+        std::size_t position = position_;
+        const int toggles = followChoice(inner_.acceptedKeys(), position, after.confirmKey[mover]);
+        if (toggles == -1) fail("ESC and SPACE were read during the choice, and the game went on");
+        if (toggles == -2) fail("the move was made before its confirm key was read");
+        if (position != consumed()) {
+            fail("the choice read " + std::to_string(consumed()) + " keys, the rules say " +
+                 std::to_string(position));
+        }
+        position_ = position;
+        const bool swapped = toggles % 2 == 1;
+        const int square = swapped ? after.secondDie : after.firstDie;
+        const int line = swapped ? after.firstDie : after.secondDie;
+        if (after.squareDie != square || after.lineDie != line) fail("the assignment is not the one the keys chose");
+    }
+    const int square = after.squareDie;
+    const int line = after.lineDie;
+    if ((square != after.firstDie || line != after.secondDie) && (square != after.secondDie || line != after.firstDie)) {
+        fail("the assignment is not the dice rolled");
+    }
 
     // The move: the walk on the board as it stood before.
     const WalkOutcome walk = expectedWalk(last_, mover, square, line);
@@ -374,11 +512,13 @@ void SoakGame::checkEnd(int status) {
     if (inner_.seedings().size() != 1) {
         fail("the random numbers were seeded " + std::to_string(inner_.seedings().size()) + " times");
     }
-    // The queue takes a key while it holds fewer than 15, and no other.
+    // The queue takes a key while it holds fewer than 15, and no other
+    // (against the computer the seats keep the person's keys out of its
+    // choices as well).
     for (const HeadlessBackend::Arrival& arrival : inner_.arrivals()) {
-        if (!arrival.modifier && arrival.taken != (arrival.queued < kQueuedKeys)) {
-            fail("the key queue took a key beyond 15 or refused one below 15");
-        }
+        if (arrival.modifier) continue;
+        if (arrival.taken && arrival.queued >= kQueuedKeys) fail("the key queue took a key beyond 15");
+        if (!seats_ && !arrival.taken && arrival.queued < kQueuedKeys) fail("the key queue refused a key below 15");
     }
     if (inner_.silenceCount() != 1 || !inner_.restored()) fail("the exit did not silence and restore once");
 
@@ -427,7 +567,7 @@ void SoakGame::checkEnd(int status) {
         std::size_t position = result_.moves == 0 ? consumedAtSetUp() : position_;
         if (state_.movesLeft != last_.movesLeft - 1) fail("the stop came in another turn than the one after the last move");
         const int mover = state_.currentPlayer;
-        if (followChoice(keys, position, state_.confirmKey[mover]) != -1 || position != consumed()) {
+        if (!seats_ && (followChoice(keys, position, state_.confirmKey[mover]) != -1 || position != consumed())) {
             fail("the game ended early without ESC and SPACE in a choice");
         }
         result_.stopped = true;
@@ -445,7 +585,7 @@ void SoakGame::checkEnd(int status) {
 
     // Played out: 216 moves, no key read on the final screen, totals right.
     if (result_.moves != kMoves) fail("the game ended after " + std::to_string(result_.moves) + " moves");
-    if (consumed() != position_) fail("the final screen read a key");
+    if (!seats_ && consumed() != position_) fail("the final screen read a key");
     const std::string totals = checker_->checkTotals(state_);
     if (!totals.empty()) fail(totals);
     const struct {
@@ -473,7 +613,9 @@ GameResult SoakGame::play() {
             last_.movesLeft = 217;
             last_.confirmKey = {0, '\r', '\t'};
             checker_.emplace(last_);
-            runGame(console_, state_, [this](const GameState& after) { afterMove(after); });
+            ChoiceObserver choice;
+            if (seats_) choice = [this](const GameState& visible) { beforeChoice(visible); };
+            runGame(console_, state_, [this](const GameState& after) { afterMove(after); }, choice);
         } catch (const ProgramExit& exit) {
             status = exit.status;
         }
@@ -488,12 +630,14 @@ GameResult SoakGame::play() {
     for (const HeadlessBackend::Arrival& arrival : inner_.arrivals()) {
         ++result_.keysPressed;
         if (arrival.modifier) continue;
-        result_.keysDropped += arrival.taken ? 0 : 1;
+        result_.keysDropped += !arrival.taken && arrival.queued >= kQueuedKeys ? 1 : 0;
         result_.keysDuringRolls += arrival.duringFrameWait ? 1 : 0;
         result_.keysDuringTunes += arrival.duringTune ? 1 : 0;
     }
     result_.crossedMidnight = startTimeOfDay_ + cyclesToSeconds(inner_.now()) >= kDaySeconds;
-    // Count the stop questions the keys opened in the choices.
+    // Count the stop questions the keys opened in the choices (the keys
+    // alone tell it in a game of two people).
+    if (seats_) return result_;
     std::size_t position = consumedAtSetUp();
     const auto& keys = inner_.acceptedKeys();
     while (position < consumed()) {
@@ -514,16 +658,29 @@ GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* 
     return game->play();
 }
 
-Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out) {
+GameResult playComputerGame(std::uint64_t runSeed, std::uint64_t gameNumber) {
+    auto game = std::make_unique<SoakGame>(runSeed, gameNumber, nullptr, true);
+    return game->play();
+}
+
+Figures runSoak(std::uint64_t runSeed, long games, long computerGames, int threads, std::ostream& out) {
     Figures total;
     std::mutex lock;
     std::atomic<long> next{0};
+    const long all = games + computerGames;
     const auto started = std::chrono::steady_clock::now();
     auto work = [&] {
         Figures mine;
-        for (long g = next++; g < games; g = next++) {
-            const GameResult r = playGame(runSeed, static_cast<std::uint64_t>(g));
+        for (long i = next++; i < all; i = next++) {
+            // The games of two people first, then those against the computer.
+            const bool computer = i >= games;
+            const long g = computer ? i - games : i;
+            const GameResult r = computer ? playComputerGame(runSeed, static_cast<std::uint64_t>(g))
+                                          : playGame(runSeed, static_cast<std::uint64_t>(g));
             ++mine.games;
+            mine.computerGames += computer ? 1 : 0;
+            mine.computerTurns += r.computerTurns;
+            mine.floods += r.floods;
             mine.moves += r.moves;
             mine.invariantChecks += r.invariantChecks;
             (r.stopped ? mine.stopped : mine.finished) += r.fault.empty() ? 1 : 0;
@@ -538,9 +695,10 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
             if (!r.fault.empty()) {
                 ++mine.failures;
                 const std::lock_guard<std::mutex> guard(lock);
-                out << "soak FAILURE: seed " << runSeed << " game " << g << " after " << r.moves
-                    << " moves: " << r.fault << "\n  replay: tools/soak --seed " << runSeed << " --game " << g
-                    << std::endl;
+                const char* kind = computer ? "computer game " : "game ";
+                out << "soak FAILURE: seed " << runSeed << " " << kind << g << " after " << r.moves
+                    << " moves: " << r.fault << "\n  replay: tools/soak --seed " << runSeed
+                    << (computer ? " --computer-game " : " --game ") << g << std::endl;
             }
         }
         const std::lock_guard<std::mutex> guard(lock);
@@ -557,6 +715,9 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
         total.keysDuringRolls += mine.keysDuringRolls;
         total.keysDuringTunes += mine.keysDuringTunes;
         total.midnight += mine.midnight;
+        total.computerGames += mine.computerGames;
+        total.computerTurns += mine.computerTurns;
+        total.floods += mine.floods;
         total.failures += mine.failures;
     };
     std::vector<std::thread> pool;
@@ -565,7 +726,7 @@ Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& ou
     } catch (const std::system_error&) {
         // Too many threads for this machine: the started ones find no game
         // left and end, then the caller hears why.
-        next = games;
+        next = all;
         for (std::thread& t : pool) t.join();
         throw;
     }
@@ -583,6 +744,8 @@ void printFigures(const Figures& f, std::ostream& out) {
         << " bursts, " << f.keysDuringRolls << " during rolls, " << f.keysDuringTunes << " during tunes, "
         << f.stopQuestions << " stop questions (" << f.declinedStops << " declined), " << f.midnight
         << " games across midnight\n"
+        << "soak: " << f.computerGames << " of the games against the computer, " << f.computerTurns
+        << " computer turns each moving its choice, " << f.floods << " of them under key floods or held keys\n"
         << "soak: " << f.seconds << " s, " << (f.seconds > 0 ? f.games / f.seconds : 0.0) << " games/s, "
         << std::setprecision(0) << (f.seconds > 0 ? f.moves / f.seconds : 0.0) << " moves/s" << std::endl;
 }

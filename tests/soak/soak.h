@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games on the headless backend, driven by random key streams and
-// checked after every move; shared by the soak test and tools/soak.
+// checked after every move; shared by the soak test and tools/soak. Games
+// of two people, and games against the computer in one seat or both, where
+// the person's keys (random ones, floods of ESC, held keys) come during the
+// computer's turns too.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +30,18 @@ struct GameResult {
     long keysDuringRolls = 0;     // presses while the dice rolled
     long keysDuringTunes = 0;     // presses while a tune or cue played
     bool crossedMidnight = false;
+    // Against the computer.
+    bool computer = false;
+    int computerTurns = 0;        // each checked: the move is the computer's choice
+    int floods = 0;               // key floods and held keys in its turns
 };
 
 // The course of a game's key stream and timing, drawn from its seed; with a
 // trace, its presses and everything presented and sounded are recorded there.
 GameResult playGame(std::uint64_t runSeed, std::uint64_t gameNumber, GameTrace* trace = nullptr);
+// Game `gameNumber` of the run's games against the computer: who it plays,
+// its level and pace drawn from the seed too.
+GameResult playComputerGame(std::uint64_t runSeed, std::uint64_t gameNumber);
 
 struct Figures {
     long games = 0;
@@ -47,14 +57,18 @@ struct Figures {
     long keysDuringRolls = 0;
     long keysDuringTunes = 0;
     long midnight = 0;
+    long computerGames = 0;
+    long computerTurns = 0;
+    long floods = 0;
     long failures = 0;
     double seconds = 0;
 };
 
-// Plays games [0, games) of `runSeed` on `threads` threads; every failure is
-// reported to `out` with the seed and game number that replay it. Throws
-// std::system_error when the threads cannot be started.
-Figures runSoak(std::uint64_t runSeed, long games, int threads, std::ostream& out);
+// Plays games [0, games) of `runSeed` and games [0, computerGames) against
+// the computer on `threads` threads; every failure is reported to `out`
+// with the seed and game number that replay it. Throws std::system_error
+// when the threads cannot be started.
+Figures runSoak(std::uint64_t runSeed, long games, long computerGames, int threads, std::ostream& out);
 
 void printFigures(const Figures& figures, std::ostream& out);
 

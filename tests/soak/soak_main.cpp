@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The soak program: many whole games on random keys, then the figures.
-// Usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]
+// Usage: vexa_soak_run [--games N] [--computer-games C] [--seed S] [--game G | --computer-game G] [--threads T]
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -29,6 +29,8 @@ constexpr std::array kOptions{
     Option{"--games", 1, kLongMax},
     Option{"--seed", 0, std::numeric_limits<std::uint64_t>::max()},
     Option{"--game", 0, kLongMax},
+    Option{"--computer-games", 0, kLongMax},
+    Option{"--computer-game", 0, kLongMax},
     Option{"--threads", 1, 1024},
 };
 
@@ -47,11 +49,14 @@ std::optional<std::uint64_t> parseNumber(std::string_view text, const Option& op
 
 int main(int argc, char** argv) {
     long games = 100000;
+    long computerGames = -1;  // a quarter of the games unless given
     std::uint64_t seed = vexa::soak::chooseSeed();
     long only = -1;
+    bool onlyComputer = false;
     int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 1024u));
     const auto usage = [] {
-        std::cerr << "usage: vexa_soak_run [--games N] [--seed S] [--game G] [--threads T]\n";
+        std::cerr << "usage: vexa_soak_run [--games N] [--computer-games C] [--seed S] [--game G | --computer-game G]"
+                     " [--threads T]\n";
         return 2;
     };
     for (int i = 1; i < argc; i += 2) {
@@ -72,8 +77,11 @@ int main(int argc, char** argv) {
             games = static_cast<long>(*number);
         } else if (arg == "--seed") {
             seed = *number;
-        } else if (arg == "--game") {
+        } else if (arg == "--game" || arg == "--computer-game") {
             only = static_cast<long>(*number);
+            onlyComputer = arg == "--computer-game";
+        } else if (arg == "--computer-games") {
+            computerGames = static_cast<long>(*number);
         } else {
             threads = static_cast<int>(*number);
         }
@@ -82,19 +90,22 @@ int main(int argc, char** argv) {
     std::cout << "soak: seed " << seed << std::endl;
     if (only >= 0) {
         // One game again, exactly as in the run that found it.
-        const vexa::soak::GameResult r = vexa::soak::playGame(seed, static_cast<std::uint64_t>(only));
-        std::cout << "soak: game " << only << ": " << r.moves << " moves, " << (r.stopped ? "stopped early" : "played out")
+        const vexa::soak::GameResult r = onlyComputer
+                                              ? vexa::soak::playComputerGame(seed, static_cast<std::uint64_t>(only))
+                                              : vexa::soak::playGame(seed, static_cast<std::uint64_t>(only));
+        const char* kind = onlyComputer ? "computer game " : "game ";
+        std::cout << "soak: " << kind << only << ": " << r.moves << " moves, " << (r.stopped ? "stopped early" : "played out")
                   << ", " << r.keysPressed << " key presses, " << r.keysDropped << " lost, " << r.stopQuestions
                   << " stop questions" << std::endl;
         if (!r.fault.empty()) {
-            std::cout << "soak FAILURE: seed " << seed << " game " << only << ": " << r.fault << std::endl;
+            std::cout << "soak FAILURE: seed " << seed << " " << kind << only << ": " << r.fault << std::endl;
             return 1;
         }
         return 0;
     }
     vexa::soak::Figures figures;
     try {
-        figures = vexa::soak::runSoak(seed, games, threads, std::cout);
+        figures = vexa::soak::runSoak(seed, games, computerGames >= 0 ? computerGames : games / 4, threads, std::cout);
     } catch (const std::system_error& error) {
         std::cerr << "vexa_soak_run: cannot start " << threads << " threads: " << error.what() << "\n";
         return 1;

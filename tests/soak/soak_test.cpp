@@ -23,14 +23,21 @@ long fromEnvironment(const char* name, long fallback) {
 TEST(Soak, WholeGamesOnRandomKeysKeepEveryRule) {
     const std::uint64_t seed = chooseSeed();
     const long games = fromEnvironment("VEXA_SOAK_GAMES", VEXA_SOAK_DEFAULT_GAMES);
+    const long computerGames = fromEnvironment("VEXA_SOAK_COMPUTER_GAMES", games / 4);
     const int threads = static_cast<int>(
         fromEnvironment("VEXA_SOAK_THREADS", std::max(1u, std::thread::hardware_concurrency())));
     std::cout << "soak: seed " << seed << " (VEXA_SOAK_SEED=" << seed << " replays this run)" << std::endl;
-    const Figures f = runSoak(seed, games, threads, std::cout);
+    const Figures f = runSoak(seed, games, computerGames, threads, std::cout);
     printFigures(f, std::cout);
 
     EXPECT_EQ(f.failures, 0) << "seed " << seed;
-    EXPECT_EQ(f.games, games);
+    EXPECT_EQ(f.games, games + computerGames);
+    EXPECT_EQ(f.computerGames, computerGames);
+    // Every game against the computer has turns of the computer's to check.
+    if (computerGames > 0) {
+        EXPECT_GE(f.computerTurns, computerGames);
+        EXPECT_GT(f.floods, 0);
+    }
     // The streams reached every way through a game, or the run proves little
     // (a few dozen games may miss one of them).
     if (games >= 1000) {
