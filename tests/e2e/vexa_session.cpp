@@ -20,8 +20,9 @@ namespace vexa::e2e {
 
 namespace {
 
-// Between two looks: leave the two cores to the program.
-constexpr milliseconds kLookPause{15};
+// Between two looks: leave the cores to the program (a look is a whole
+// screenshot); still several looks in the shortest moment, a roll.
+constexpr milliseconds kLookPause{50};
 
 }  // namespace
 
