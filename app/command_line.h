@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop program's options (--window, --new, --computer, --level,
+// The desktop program's options (--window, --new, --integer-scale, --computer, --level,
 // --computer-pause, --results, --help, --version) as one pure function, so their rules
 // and texts are tested without a display.
 #pragma once
@@ -32,10 +32,12 @@ struct CommandLine {
     ComputerOption computer;
     // --new: a new game without asking about the one left unfinished.
     bool newGame = false;
+    // The picture at whole multiples only, black bars around.
+    bool integerScale = false;
 };
 
 inline std::string usageText() {
-    return "Usage: vexa [--window] [--new] [--computer[=1|2|both]]\n"
+    return "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
            "            [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDS]\n"
            "       vexa --results | --help | --version\n";
 }
@@ -49,6 +51,8 @@ inline std::string helpText() {
            "\n"
            "Options:\n"
            "  --window         play in a window instead of full screen\n"
+           "  --integer-scale  the picture at whole multiples only (it fills the\n"
+           "                   screen or window at 4:3 otherwise)\n"
            "  --computer       play alone: the computer is player 2 (TAB), you player 1\n"
            "  --computer=1     the computer is player 1 (RETURN), you player 2\n"
            "  --computer=both  the computer plays both players: a game to watch\n"
@@ -140,6 +144,8 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.window = true;
         } else if (options && arg == "--new") {
             result.newGame = true;
+        } else if (options && arg == "--integer-scale") {
+            result.integerScale = true;
         } else if (options && (arg == "--computer" || arg.starts_with("--computer="))) {
             const std::string_view text = arg == "--computer" ? "2" : arg.substr(11);
             const auto plays = parseComputerPlays(text);

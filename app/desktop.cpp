@@ -95,6 +95,7 @@ int answerCommandLine(const CommandLine& line) {
 DesktopOptions windowFor(const CommandLine& line) {
     DesktopOptions options;
     options.fullScreen = !line.window;
+    options.wholeScale = line.integerScale;
     // Plain ASCII: libX11 leaks a little of every title it must convert
     // from UTF-8 (the texts of who plays whom are ASCII).
     if (const std::string who = whoPlaysWhom(line.computer); !who.empty()) {

@@ -96,10 +96,32 @@ TEST(CommandLine, EachArgumentListGivesItsLaunch) {
     }
 }
 
+TEST(CommandLine, IntegerScaleAsksForWholeMultiplesAloneOrWithOtherOptions) {
+    struct IntegerCase {
+        std::vector<const char*> args;
+        LaunchMode mode;
+        bool integerScale;
+    };
+    const IntegerCase cases[] = {
+        {{}, LaunchMode::kPlay, false},
+        {{"--integer-scale"}, LaunchMode::kPlay, true},
+        {{"--window", "--integer-scale", "--computer"}, LaunchMode::kPlay, true},
+        {{"--integer-scale=1"}, LaunchMode::kError, false},
+        {{"--integer"}, LaunchMode::kError, false},
+    };
+    for (const IntegerCase& c : cases) {
+        std::vector<const char*> argv{"vexa"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.mode, c.mode) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(line.integerScale, c.integerScale) << (c.args.empty() ? "" : c.args[0]);
+    }
+}
+
 TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
-    for (const char* word : {"--window", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
+    for (const char* word : {"--window", "--integer-scale", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
                              "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
                              "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;

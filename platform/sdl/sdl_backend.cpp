@@ -28,7 +28,8 @@ PitCycles nanosToCycles(std::int64_t nanos) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const DesktopOptions& options) : fullScreen_(options.fullScreen) {
+SdlBackend::SdlBackend(const DesktopOptions& options)
+    : scaling_(options.wholeScale ? PictureScaling::kWhole : PictureScaling::kFill), fullScreen_(options.fullScreen) {
     start_ = std::chrono::steady_clock::now();
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -136,11 +137,9 @@ void SdlBackend::redrawAll() {
         mapped_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16),
                                 static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
-    fit_ = fitPicture(surface_->w, surface_->h);
-    sourceColumn_.resize(static_cast<std::size_t>(std::max(0, fit_.w)));
-    for (int x = 0; x < fit_.w; ++x) {
-        sourceColumn_[static_cast<std::size_t>(x)] = x * Framebuffer::kWidth / fit_.w;
-    }
+    fit_ = fitPicture(surface_->w, surface_->h, scaling_);
+    columnTaps_ = sharpTaps(fit_.w, Framebuffer::kWidth, fit_.step);
+    rowTaps_ = sharpTaps(fit_.h, Framebuffer::kHeight, fit_.step);
     SDL_FillRect(surface_, nullptr, mapped_[0]);
     drawArea({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
     drawn_ = {surface_->w, surface_->h};
@@ -151,47 +150,70 @@ void SdlBackend::redrawAll() {
 SDL_Rect SdlBackend::drawArea(PixelRect area) {
     if (surface_ == nullptr || shown_ == nullptr || fit_.w <= 0 || fit_.h <= 0 || area.empty()) return {0, 0, 0, 0};
     constexpr int kW = Framebuffer::kWidth;
-    constexpr int kH = Framebuffer::kHeight;
-    // The window pixels whose nearest picture pixel lies in the area.
-    const auto first = [](int source, int size, int picture) {
-        return (source * size + picture - 1) / picture;
+    // The window pixels that show a picture pixel of the area, alone or blended.
+    const auto span = [](const std::vector<SharpTap>& taps, int from, int to) {
+        const auto lo = std::partition_point(taps.begin(), taps.end(), [&](const SharpTap& t) {
+            return t.first + (t.weight > 0 ? 1 : 0) < from;
+        });
+        const auto hi = std::partition_point(lo, taps.end(), [&](const SharpTap& t) { return t.first < to; });
+        return std::pair{static_cast<int>(lo - taps.begin()), static_cast<int>(hi - taps.begin())};
     };
-    const int x0 = first(area.x0, fit_.w, kW);
-    const int x1 = first(area.x1, fit_.w, kW);
-    const int y0 = first(area.y0, fit_.h, kH);
-    const int y1 = first(area.y1, fit_.h, kH);
+    const auto [x0, x1] = span(columnTaps_, area.x0, area.x1);
+    const auto [y0, y1] = span(rowTaps_, area.y0, area.y1);
+    if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
     const int bytes = surface_->format->BytesPerPixel;
     const std::uint8_t* pixels = shown_->data();
+    const auto put = [bytes](std::uint8_t*& out, std::uint32_t value) {
+        if (bytes == 4) {
+            std::memcpy(out, &value, 4);
+        } else {
+            std::memcpy(out, &value, static_cast<std::size_t>(bytes));  // little-endian
+        }
+        out += bytes;
+    };
     SDL_LockSurface(surface_);
     auto* base = static_cast<std::uint8_t*>(surface_->pixels);
     std::uint8_t* previous = nullptr;
-    int previousSource = -1;
+    SharpTap previousRow{-1, 0};
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = base + static_cast<std::ptrdiff_t>(fit_.y + y) * surface_->pitch +
                             static_cast<std::ptrdiff_t>(fit_.x + x0) * bytes;
-        const int sourceY = y * kH / fit_.h;
-        if (sourceY == previousSource) {
+        const SharpTap ty = rowTaps_[static_cast<std::size_t>(y)];
+        if (ty == previousRow) {
             // Scaled up: the row repeats the one above.
             std::memcpy(row, previous, static_cast<std::size_t>(x1 - x0) * bytes);
             continue;
         }
-        const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(sourceY) * kW;
-        if (bytes == 4) {
-            auto* out = reinterpret_cast<std::uint32_t*>(row);
-            for (int x = x0; x < x1; ++x) {
-                *out++ = mapped_[source[sourceColumn_[static_cast<std::size_t>(x)]] & 15];
+        const std::uint8_t* top = pixels + static_cast<std::ptrdiff_t>(ty.first) * kW;
+        const std::uint8_t* bottom = ty.weight > 0 ? top + kW : top;
+        std::uint8_t* out = row;
+        for (int x = x0; x < x1; ++x) {
+            const SharpTap tx = columnTaps_[static_cast<std::size_t>(x)];
+            const int right = tx.weight > 0 ? tx.first + 1 : tx.first;
+            const int a = top[tx.first] & 15;
+            const int b = top[right] & 15;
+            const int c = bottom[tx.first] & 15;
+            const int d = bottom[right] & 15;
+            if (a == b && a == c && a == d) {
+                put(out, mapped_[static_cast<std::size_t>(a)]);
+                continue;
             }
-        } else {
-            std::uint8_t* out = row;
-            for (int x = x0; x < x1; ++x) {
-                const std::uint32_t value =
-                    mapped_[source[sourceColumn_[static_cast<std::size_t>(x)]] & 15];
-                std::memcpy(out, &value, static_cast<std::size_t>(bytes));  // little-endian
-                out += bytes;
+            // Between picture pixels of different colours: the smooth step.
+            std::uint32_t rgb = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const auto channel = [&](int colour) {
+                    return static_cast<int>((kPaletteRgb[static_cast<std::size_t>(colour)] >> shift) & 0xFF);
+                };
+                const int upper = channel(a) * (256 - tx.weight) + channel(b) * tx.weight;
+                const int lower = channel(c) * (256 - tx.weight) + channel(d) * tx.weight;
+                const int value = (upper * (256 - ty.weight) + lower * ty.weight + 32768) >> 16;
+                rgb |= static_cast<std::uint32_t>(value) << shift;
             }
+            put(out, SDL_MapRGB(surface_->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                static_cast<Uint8>(rgb)));
         }
         previous = row;
-        previousSource = sourceY;
+        previousRow = ty;
     }
     SDL_UnlockSurface(surface_);
     return {fit_.x + x0, fit_.y + y0, x1 - x0, y1 - y0};

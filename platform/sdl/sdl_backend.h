@@ -28,6 +28,8 @@ struct DesktopOptions {
     bool fullScreen = true;
     // The window's title; with the computer playing it says who plays whom.
     std::string title = "VEXA";
+    // Whole multiples of the picture only; otherwise it fills the window at 4:3.
+    bool wholeScale = false;
 };
 
 class SdlBackend final : public Backend {
@@ -70,7 +72,10 @@ private:
     SDL_Surface* surface_ = nullptr;
     PictureFit fit_;
     std::array<std::uint32_t, 16> mapped_{};
-    std::vector<int> sourceColumn_;  // per window column of the picture
+    PictureScaling scaling_ = PictureScaling::kFill;
+    // What each window column and row of the picture shows.
+    std::vector<SharpTap> columnTaps_;
+    std::vector<SharpTap> rowTaps_;
     // The screen last presented: the console's own, which stays as it was
     // presented while the backend waits, the only time a window event can
     // ask to draw it again. No copy of its own: 300 KB less.

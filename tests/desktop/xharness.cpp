@@ -559,6 +559,33 @@ ColourPicture readPicture(const RgbImage& image, int x, int y, int scale) {
     return picture;
 }
 
+ColourPicture readFittedPicture(const RgbImage& image, int x, int y, int w, int h) {
+    ColourPicture picture;
+    if (w < 640 || h < 480 || x < 0 || y < 0 || x + w > image.width || y + h > image.height) {
+        picture.error = "the picture does not lie inside the screenshot";
+        return picture;
+    }
+    picture.colours.resize(640 * 480);
+    for (int py = 0; py < 480; ++py) {
+        const int sy = y + static_cast<int>((py + 0.5) * h / 480);
+        for (int px = 0; px < 640; ++px) {
+            const std::uint32_t rgb = image.at(x + static_cast<int>((px + 0.5) * w / 640), sy);
+            const auto found = std::find_if(kPaletteRgb.begin(), kPaletteRgb.end(),
+                                            [&](std::uint32_t colour) { return image.onScreen(colour) == rgb; });
+            if (found == kPaletteRgb.end()) {
+                std::ostringstream why;
+                why << "picture pixel (" << px << ", " << py << ") has colour " << std::hex << rgb
+                    << " at its centre, not a palette colour";
+                picture.error = why.str();
+                return picture;
+            }
+            picture.colours[static_cast<std::size_t>(py) * 640 + px] =
+                static_cast<std::uint8_t>(found - kPaletteRgb.begin());
+        }
+    }
+    return picture;
+}
+
 std::vector<std::string> sanitizerEnvironment() {
     return {"LSAN_OPTIONS=suppressions=" VEXA_XTEST_LSAN_SUPPRESSIONS ":print_suppressions=0"};
 }

@@ -169,6 +169,10 @@ struct ColourPicture {
     int at(int x, int y) const { return colours[static_cast<std::size_t>(y) * 640 + x]; }
 };
 ColourPicture readPicture(const RgbImage& image, int x, int y, int scale);
+// The same for a picture shown `w` x `h` at (x, y) at any scale: each picture
+// pixel read at the screen pixel nearest its centre, which must show it in
+// its own palette colour, however the pixels around it were blended.
+ColourPicture readFittedPicture(const RgbImage& image, int x, int y, int w, int h);
 
 // The environment entries a program built with the sanitizers needs in
 // these tests (leak reports from the system's X and sound libraries off).

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "tests/e2e/headless_reference.h"
@@ -17,13 +18,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Page 1 in a full-screen window on a screen of `width` x `height`: the
-// headless picture, scaled up by whole numbers, black around it.
-void expectPageOneAsHeadless(int width, int height, int scale) {
+// headless picture, scaled up by whole numbers, black around it (on a screen
+// that is no whole multiple, with --integer-scale).
+void expectPageOneAsHeadless(int width, int height, int scale, const std::vector<std::string>& arguments = {}) {
     const Picture reference[2] = {headlessPageOne(11), headlessPageOne(5)};
     ASSERT_FALSE(reference[0].empty() || reference[1].empty()) << "the headless run never showed page 1";
 
     VexaSession vexa(width, height);
-    ASSERT_TRUE(vexa.start()) << vexa.failure();
+    ASSERT_TRUE(vexa.start({}, {}, arguments)) << vexa.failure();
     const auto geometry = vexa.server().windowGeometry(vexa.window());
     ASSERT_TRUE(geometry);
     EXPECT_EQ(*geometry, (std::vector<int>{0, 0, width, height})) << "desktop full screen";
@@ -52,11 +54,11 @@ void expectPageOneAsHeadless(int width, int height, int scale) {
 
 TEST(RulesPages, PageOneIsTheHeadlessPictureScaledUp) { expectPageOneAsHeadless(1280, 960, 2); }
 
-// Not a multiple of 640 x 480: doubled, with bars of 60 and 20 pixels. Off
-// for now: with no window manager to make it full screen the window keeps
-// its first size, 1280 x 960, while the picture is placed for the whole
-// screen, so it stands off centre and is cut at the right and bottom.
-TEST(RulesPages, PageOneHasBlackBarsOnAScreenOfAnotherShape) { expectPageOneAsHeadless(1400, 1000, 2); }
+// Not a multiple of 640 x 480, with --integer-scale: doubled, with bars of
+// 60 and 20 pixels.
+TEST(RulesPages, PageOneHasBlackBarsOnAScreenOfAnotherShapeWithIntegerScale) {
+    expectPageOneAsHeadless(1400, 1000, 2, {"--integer-scale"});
+}
 
 TEST(RulesPages, IntroTuneThenPageCueWithSilenceBetweenNotes) {
     VexaSession vexa;

@@ -25,6 +25,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/music.h"
+#include "platform/palette.h"
 #include "platform/pit_time.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/tests/x_checks.h"
@@ -62,16 +63,24 @@ std::optional<long> tuneHold(xtest::Process& probe) {
     return std::nullopt;
 }
 
+// The picture as `fit` places it at (x, y): at a whole step each picture
+// pixel must be one block of its colour, between steps its centre.
+xtest::ColourPicture readFitted(const xtest::RgbImage& shot, int x, int y, const PictureFit& fit) {
+    if (fit.w == Framebuffer::kWidth * fit.step) return xtest::readPicture(shot, x + fit.x, y + fit.y, fit.step);
+    return xtest::readFittedPicture(shot, x + fit.x, y + fit.y, fit.w, fit.h);
+}
+
 // Why the screen does not show `expected` fitted into `window` as it is
-// now, exactly, with black bars around it; empty when it does.
-std::string pictureMismatch(xtest::XServer& server, unsigned long window, const Framebuffer& expected) {
+// now (by `scaling`), exactly, with black bars around it; empty when it does.
+std::string pictureMismatch(xtest::XServer& server, unsigned long window, const Framebuffer& expected,
+                            PictureScaling scaling = PictureScaling::kFill) {
     const auto geometry = server.windowGeometry(window);
     if (!geometry) return "the window is gone";
     const int x = (*geometry)[0];
     const int y = (*geometry)[1];
-    const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3]);
+    const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3], scaling);
     const xtest::RgbImage shot = server.screenshot();
-    const xtest::ColourPicture picture = xtest::readPicture(shot, x + fit.x, y + fit.y, fit.scale);
+    const xtest::ColourPicture picture = readFitted(shot, x, y, fit);
     if (!picture.ok()) return picture.error;
     for (int py = 0; py < Framebuffer::kHeight; ++py) {
         for (int px = 0; px < Framebuffer::kWidth; ++px) {
@@ -194,7 +203,7 @@ protected:
         if (!geometry) return {{}, "the window is gone"};
         const PictureFit fit = fitPicture((*geometry)[2], (*geometry)[3]);
         const xtest::RgbImage shot = server_->screenshot();
-        return xtest::readPicture(shot, (*geometry)[0] + fit.x, (*geometry)[1] + fit.y, fit.scale);
+        return readFitted(shot, (*geometry)[0], (*geometry)[1], fit);
     }
 
     std::unique_ptr<xtest::XServer> server_;
@@ -676,7 +685,10 @@ protected:
 
     // The probe's picture, with the key lines it has echoed on it, fitted
     // into the window as it is now, exactly, with black bars around it.
-    bool showsProbePicture(std::string* why, const std::vector<std::string>& echoed = {}) {
+    void resizesKeepingThePictureCentred(PictureScaling scaling);
+
+    bool showsProbePicture(std::string* why, const std::vector<std::string>& echoed = {},
+                           PictureScaling scaling = PictureScaling::kFill) {
         Framebuffer expected = probePicture();
         expected.setColour(15);
         for (std::size_t i = 0; i < echoed.size(); ++i) {
@@ -684,7 +696,7 @@ protected:
             expected.printText(echoed[i], false);
         }
         return eventually([&] {
-            *why = pictureMismatch(*server_, window_, expected);
+            *why = pictureMismatch(*server_, window_, expected, scaling);
             return why->empty();
         });
     }
@@ -747,36 +759,70 @@ TEST_F(WindowManagerTest, ShiftCtrlAndAltEachEndAWaitForAnyKeyAsTheyGoDown) {
     }
 }
 
-TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizingKeepsThePictureCentred) {
-    start({VEXA_SDL_PROBE, "show", "--window"});
+// The window opens at the largest whole scale; resized, the picture fills
+// it at 4:3 between whole scales, sharp (every picture pixel's centre in its
+// own colour), or with --integer-scale keeps the largest whole scale.
+void WindowManagerTest::resizesKeepingThePictureCentred(PictureScaling scaling) {
+    std::vector<std::string> argv{VEXA_SDL_PROBE, "show", "--window"};
+    if (scaling == PictureScaling::kWhole) argv.emplace_back("--integer-scale");
+    start(argv);
     ASSERT_TRUE(hasSize(1280, 960));
     std::string why;
-    EXPECT_TRUE(showsProbePicture(&why)) << why;
+    EXPECT_TRUE(showsProbePicture(&why, {}, scaling)) << why;
     EXPECT_TRUE(pointerVisibleOverWindow(true));
 
     struct Size {
         int w, h;
     };
-    // Wider, taller, and a scale of 1 with bars on all sides.
-    for (const Size size : {Size{1500, 980}, Size{1300, 1100}, Size{1000, 700}}) {
+    // Wider, taller, 1.6 with bars at the sides, and a scale between 1 and 2
+    // with bars on all sides when whole.
+    for (const Size size : {Size{1500, 980}, Size{1300, 1100}, Size{1200, 768}, Size{1000, 700}}) {
         ASSERT_EQ(xtest::runCommand({"xdotool", "windowsize", std::to_string(window_), std::to_string(size.w),
                                      std::to_string(size.h)},
                                     {server_->displayVariable()}),
                   0);
         ASSERT_TRUE(hasSize(size.w, size.h)) << size.w << " x " << size.h;
-        EXPECT_TRUE(showsProbePicture(&why)) << size.w << " x " << size.h << ": " << why;
+        EXPECT_TRUE(showsProbePicture(&why, {}, scaling)) << size.w << " x " << size.h << ": " << why;
+        const PictureFit fit = fitPicture(size.w, size.h, scaling);
+        if (scaling == PictureScaling::kFill) {
+            EXPECT_TRUE(fit.w == size.w || fit.h == size.h) << "fills the window";
+        } else {
+            EXPECT_EQ(fit.w, 640 * std::min(size.w / 640, size.h / 480)) << "the largest whole scale";
+        }
+        if (scaling == PictureScaling::kFill && fit.w % 640 != 0) {
+            // Smooth between the sharp cores: colours between the palette's.
+            const xtest::RgbImage shot = server_->screenshot();
+            const auto geometry = server_->windowGeometry(window_);
+            ASSERT_TRUE(geometry);
+            int blended = 0;
+            const int y = (*geometry)[1] + fit.y + fit.h / 5;
+            for (int x = (*geometry)[0] + fit.x; x < (*geometry)[0] + fit.x + fit.w; ++x) {
+                const std::uint32_t rgb = shot.at(x, y);
+                blended += std::none_of(kPaletteRgb.begin(), kPaletteRgb.end(),
+                                        [&](std::uint32_t c) { return shot.onScreen(c) == rgb; });
+            }
+            EXPECT_GT(blended, 0) << size.w << " x " << size.h << ": no smooth step";
+        }
     }
     // A part covered and uncovered again is drawn afresh.
     const auto geometry = server_->windowGeometry(window_);
     ASSERT_TRUE(geometry);
     ASSERT_TRUE(xtest::coverAndUncover(server_->display(), (*geometry)[0] + 100, (*geometry)[1] + 100, 500, 300));
-    EXPECT_TRUE(showsProbePicture(&why)) << "after being covered: " << why;
+    EXPECT_TRUE(showsProbePicture(&why, {}, scaling)) << "after being covered: " << why;
     // Still the same game underneath.
     ASSERT_TRUE(server_->focus(window_));
     ASSERT_TRUE(server_->sendKeys({"q"}));
     EXPECT_EQ(program_->readLine(kStepBound), "key 71");
     server_->closeWindow(window_);
     EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+}
+
+TEST_F(WindowManagerTest, WindowOptionScalesByTheLargestWholeNumberAndResizedThePictureFillsItSharp) {
+    resizesKeepingThePictureCentred(PictureScaling::kFill);
+}
+
+TEST_F(WindowManagerTest, WithIntegerScaleResizingKeepsTheLargestWholeScaleCentred) {
+    resizesKeepingThePictureCentred(PictureScaling::kWhole);
 }
 
 TEST(ScreenDepthTest, ThePictureIsExactAtEveryDepthThatCanBeDrawnAndOtherwiseOneLineAndStatusOne) {
