@@ -20,7 +20,7 @@ char eventText[2 * kEventText];
 // `width` x `height` CSS pixels at `pixelRatio` device pixels per CSS pixel.
 extern "C" EMSCRIPTEN_KEEPALIVE const double* vexa_fit_picture(double width, double height, double pixelRatio) {
     static double place[4];
-    const vexa::ViewFit fit = vexa::fitPictureInView(width, height, pixelRatio);
+    const vexa::ViewFit fit = vexa::fitPictureInView(width, height, pixelRatio, vexa::PictureScaling::kWhole);
     place[0] = fit.x;
     place[1] = fit.y;
     place[2] = fit.w;
