@@ -242,9 +242,14 @@ void Framebuffer::paintChar(unsigned char ch) {
     const std::uint64_t ink = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
     const std::uint8_t* glyph = &kGlyphs8x16[static_cast<std::size_t>(ch) * 16];
     std::uint8_t* cell = &pixels_[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(x0)];
-    for (int r = 0; r < kCellHeight; ++r) {
-        const std::uint64_t row = kRowMasks[glyph[r]] & ink;
-        std::memcpy(cell + static_cast<std::size_t>(r) * kWidth, &row, sizeof row);
+    // Two glyph rows a step: the compiler's vector form of one row a step
+    // moves each row between registers and is slower than this.
+    for (int r = 0; r < kCellHeight; r += 2) {
+        const std::uint64_t upper = kRowMasks[glyph[r]] & ink;
+        const std::uint64_t lower = kRowMasks[glyph[r + 1]] & ink;
+        std::memcpy(cell, &upper, sizeof upper);
+        std::memcpy(cell + kWidth, &lower, sizeof lower);
+        cell += 2 * kWidth;
     }
     cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1)] =
         static_cast<std::uint16_t>(kPainted | colour_ << 8 | ch);
