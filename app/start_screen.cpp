@@ -28,7 +28,7 @@ std::string_view computerChoiceText(ComputerPlays plays) {
 
 }  // namespace
 
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst) {
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst, std::string_view savedGame) {
     screen.clear();
     // A double frame in the title colour of the rules pages.
     screen.drawBox(132, 120, 507, 359, 11);
@@ -37,16 +37,28 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     printCentred(screen, 12, "het bordspel met teerlingen", 7);
     // The choice that any other key takes stands out in yellow.
     const std::string_view computer = computerChoiceText(offered);
-    const int width = static_cast<int>(std::max(computer.size(), kTwoPlayersText.size()));
+    const bool saved = !savedGame.empty();
+    const int width = static_cast<int>(
+        std::max({computer.size(), kTwoPlayersText.size(), saved ? kCarryOnText.size() : std::size_t{0}}));
     const int column = (Framebuffer::kColumns - width) / 2 + 1;
-    screen.setColour(computerFirst ? 7 : 14);
+    if (saved) {
+        screen.setColour(14);
+        screen.locate(kCarryOnRow, column);
+        screen.printText(kCarryOnText, false);
+        printCentred(screen, 29, savedGame, 7);
+    }
+    screen.setColour(saved || computerFirst ? 7 : 14);
     screen.locate(kTwoPlayersRow, column);
     screen.printText(kTwoPlayersText, false);
-    screen.setColour(computerFirst ? 14 : 7);
+    screen.setColour(computerFirst && !saved ? 14 : 7);
     screen.locate(kComputerRow, column);
     screen.printText(computer, false);
-    printCentred(screen, 19, "druk op 1 of 2, of klik op je keuze;", 14);
+    printCentred(screen, 19, saved ? "druk op 1, 2 of 3, of klik op je keuze;" : "druk op 1 of 2, of klik op je keuze;", 14);
     printCentred(screen, 20, "een andere toets kiest de gele", 14);
+}
+
+bool startCarriesOn(int key, int row) {
+    return key != '1' && key != '2' && row != kTwoPlayersRow && row != kComputerRow;
 }
 
 bool startChoosesComputer(int key, int row, bool computerFirst) {

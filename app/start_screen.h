@@ -9,15 +9,20 @@
 
 namespace vexa::app {
 
-// The start screen's two choices, by text row.
+// The start screen's two choices, by text row, and the third when a game
+// was left unfinished (a reload, a dropped page).
 inline constexpr int kTwoPlayersRow = 15;
 inline constexpr int kComputerRow = 17;
+inline constexpr int kCarryOnRow = 13;
 inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
+inline constexpr std::string_view kCarryOnText = "3  verder met het bewaarde spel";
 
 // The start screen, drawn with the console's own font and colours: the
 // computer's choice as `offered` plays it, and in yellow when it is the one
-// any key takes.
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst);
+// any key takes. With `savedGame` (its description) the third choice
+// carries it on and is the yellow one, the description on row 29 below.
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst,
+                     std::string_view savedGame = {});
 
 // Whether the first press chooses the computer: key 1 or a click on its
 // row two players, key 2 or a click on its row the computer, any other key
@@ -25,5 +30,10 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
 // `key` is the character the key gave (0 for none), `row` the text row a
 // click pointed at (0 for none).
 bool startChoosesComputer(int key, int row, bool computerFirst);
+
+// With a saved game on the start screen: whether the first press carries
+// it on. Key 3 or a click on its row does, and so does every press that
+// chooses neither of the others (the yellow choice is this one then).
+bool startCarriesOn(int key, int row);
 
 }  // namespace vexa::app

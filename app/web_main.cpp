@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The browser program's entry: start screen (two players or against the
-// computer), one run of the game, then the page's game-over notice.
+// The browser program's entry: the saved game offered after a reload, else
+// the start screen (two players or against the computer); one run of the
+// game, kept in the page's storage as it goes; then the page's game-over
+// notice.
 #include <emscripten.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "app/page_storage.h"
 #include "app/players.h"
 #include "app/start_screen.h"
 #include "computer/play.h"
 #include "platform/console.h"
 #include "platform/web/web_backend.h"
+#include "saves/kept_program.h"
+#include "saves/offer.h"
 #include "seats/seats.h"
 
 namespace {
@@ -19,12 +25,19 @@ namespace {
 EM_JS(void, vexa_js_finished, (int status, const char* error), {
     Module.vexaPage.finished(status, UTF8ToString(error));
 });
+EM_JS(void, vexa_js_warn, (const char* line), { console.warn("vexa: " + UTF8ToString(line)); });
 // clang-format on
 
+struct StartChoice {
+    vexa::ComputerOption players;
+    bool carryOn = false;
+};
+
 // Shows the start screen and sleeps until the player chooses by key or
-// click. Gives whom the computer plays (nobody for two players); the page
-// then says so under the picture.
-vexa::ComputerOption waitForStart(vexa::WebBackend& backend) {
+// click. Gives whom the computer plays (nobody for two players), or that
+// the saved game (when there is one) goes on; the page then says who plays
+// whom under the picture.
+StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame* saved) {
     using namespace vexa;
     // What the address asks for (?computer=1, 2 or both; ?level=...):
     // the computer's choice is then the one shown first.
@@ -37,13 +50,27 @@ vexa::ComputerOption waitForStart(vexa::WebBackend& backend) {
     if (!computerFirst) offered.plays = ComputerPlays::kPlayer2;
 
     Framebuffer screen;
-    app::drawStartScreen(screen, offered.plays, computerFirst);
+    app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "");
     backend.present(screen);
-    ComputerOption chosen = offered;
+    StartChoice choice{offered, false};
     const StartPress press = backend.waitForStartPress();
-    if (!app::startChoosesComputer(press.key, press.row, computerFirst)) chosen.plays = ComputerPlays::kNobody;
-    backend.showPlayers(app::whoPlaysWhom(chosen));
-    return chosen;
+    if (saved && app::startCarriesOn(press.key, press.row)) {
+        choice.carryOn = true;
+        return choice;
+    }
+    if (!app::startChoosesComputer(press.key, press.row, computerFirst)) choice.players.plays = ComputerPlays::kNobody;
+    backend.showPlayers(app::whoPlaysWhom(choice.players));
+    return choice;
+}
+
+// What could not be kept, for the player in the page's own words under the
+// picture (after who plays whom once the game runs), in full on the console.
+void warn(vexa::WebBackend& backend, const std::string& players, const std::string& line) {
+    vexa_js_warn(line.c_str());
+    const bool refused = line.find("starting a new game") != std::string::npos;
+    const std::string words = refused ? "Het bewaarde spel kon niet verder: het is apart gezet, een nieuw spel begint."
+                                      : "Dit spel wordt niet bewaard: de browser weigert zijn opslag.";
+    backend.showPlayers(players.empty() ? words : players + " \u2014 " + words);
 }
 
 }  // namespace
@@ -51,13 +78,32 @@ vexa::ComputerOption waitForStart(vexa::WebBackend& backend) {
 int main() {
     // Static: the page keeps the backend alive while the program sleeps.
     static vexa::WebBackend backend;
-    const vexa::ComputerOption players = waitForStart(backend);
     int status = 0;
     std::string error;
     try {
-        // The page shows who plays whom itself.
-        vexa::Seats seats = vexa::computer::seatsFor(players);
-        vexa::runGameWithSeats(backend, seats);
+        using namespace vexa;
+        const auto storage = app::pageStorage();
+        std::string players;
+        saves::GameKeeper keeper(storage.get(), [&players](const std::string& line) { warn(backend, players, line); });
+        saves::KeptRun run;
+        // After a reload the start screen offers the saved game as its third choice.
+        std::optional<StartChoice> start;
+        run.ask = [&start](Console&, const saves::SavedGame& saved) {
+            start = waitForStart(backend, &saved);
+            return start->carryOn;
+        };
+        run.newGameSeats = [&start] {
+            if (!start) start = waitForStart(backend, nullptr);
+            return saves::savedSeatsOf(start->players);
+        };
+        run.seatsFor = [&start, &players](const saves::SavedSeats& seats) {
+            const ComputerOption option = saves::optionOf(seats, start ? start->players : ComputerOption{});
+            // The page shows who plays whom itself.
+            players = app::whoPlaysWhom(option);
+            backend.showPlayers(players);
+            return computer::seatsFor(option);
+        };
+        saves::runKeptProgram(backend, keeper, run);
     } catch (const vexa::ProgramExit& exit) {
         status = exit.status;
     } catch (const std::exception& fault) {

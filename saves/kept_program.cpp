@@ -28,7 +28,7 @@ void runKeptProgram(Backend& backend, GameKeeper& keeper, const KeptRun& run) {
     std::optional<SavedGame> saved;
     if (run.offer) saved = keeper.savedGame();
     // Asked before the players line goes over the rows the question uses.
-    const bool carryOn = saved && offerToCarryOn(*console, *saved, run.pageButtons);
+    const bool carryOn = saved && (run.ask ? run.ask(*console, *saved) : offerToCarryOn(*console, *saved));
     const SavedSeats wanted = carryOn ? saved->seats : run.newGameSeats();
     if (carryOn) {
         keeper.carryOn(*saved);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "computer/computer_option.h"
+#include "platform/console.h"
 #include "platform/backend.h"
 #include "saves/keeper.h"
 #include "seats/seats.h"
@@ -21,8 +22,9 @@ ComputerOption optionOf(const SavedSeats& seats, const ComputerOption& thisRun);
 struct KeptRun {
     // False with --new: nothing is offered.
     bool offer = true;
-    // The page's question takes its buttons too (saves/offer.h).
-    bool pageButtons = false;
+    // Asks whether to carry the saved game on; empty: offerToCarryOn
+    // (saves/offer.h). The page asks on its start screen instead.
+    std::function<bool(Console&, const SavedGame&)> ask;
     // The seats of a new game, asked only when the saved one is not carried
     // on (the page asks on its start screen).
     std::function<SavedSeats()> newGameSeats;

@@ -26,7 +26,7 @@ std::string describeSavedGame(const SavedGame& game) {
     }
 }
 
-bool offerToCarryOn(Console& console, const SavedGame& game, bool pageButtons) {
+bool offerToCarryOn(Console& console, const SavedGame& game) {
     console.setGraphicsMode();
     console.setColour(7);
     console.locate(kOfferRow, 1);
@@ -34,12 +34,12 @@ bool offerToCarryOn(Console& console, const SavedGame& game, bool pageButtons) {
     console.printText(describeSavedGame(game), false);
     console.setColour(14);
     console.locate(kOfferRow + 1, 1);
-    console.printText(pageButtons ? kPageOfferQuestion : kOfferQuestion, false);
+    console.printText(kOfferQuestion, false);
     console.setColour(15);
     for (;;) {
         const std::string key = console.readKey();
-        if (key == "j" || key == "J" || (pageButtons && (key == "\r" || key == "\t"))) return true;
-        if (key == "n" || key == "N" || (pageButtons && key == "\x1b")) return false;
+        if (key == "j" || key == "J") return true;
+        if (key == "n" || key == "N") return false;
     }
 }
 

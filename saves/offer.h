@@ -15,16 +15,12 @@ namespace vexa::saves {
 
 inline constexpr int kOfferRow = 29;
 inline constexpr const char* kOfferQuestion = "Verder spelen? J = ja, N = nieuw spel";
-// The page has no J or N on a phone: its "Bevestig" buttons (RETURN, TAB)
-// say ja there, its "Stop" (ESC) a new game.
-inline constexpr const char* kPageOfferQuestion = "Verder spelen? J of Bevestig = ja, N of Stop = nieuw spel";
 
 // "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)"
 std::string describeSavedGame(const SavedGame& game);
 
 // Shows the saved game and the question, waits for J or N (other keys do
-// nothing; with `pageButtons` RETURN and TAB count as J, ESC as N) and
-// gives true for J. Leaves the screen for the game to clear.
-bool offerToCarryOn(Console& console, const SavedGame& game, bool pageButtons = false);
+// nothing) and gives true for J. Leaves the screen for the game to clear.
+bool offerToCarryOn(Console& console, const SavedGame& game);
 
 }  // namespace vexa::saves

@@ -34,5 +34,25 @@ TEST(StartScreen, EachFirstPressMakesItsChoice) {
     }
 }
 
+TEST(StartScreen, WithASavedGameEveryPressButTheOtherTwoChoicesCarriesItOn) {
+    struct Case {
+        const char* what;
+        int key;
+        int row;
+        bool carryOn;
+    };
+    const Case cases[] = {
+        {"key 3", '3', 0, true},
+        {"a click on its row", 0, kCarryOnRow, true},
+        {"another key", 'j', 0, true},
+        {"a click off the choices", 0, 0, true},
+        {"key 1", '1', 0, false},
+        {"key 2", '2', 0, false},
+        {"a click on two players", 0, kTwoPlayersRow, false},
+        {"a click on the computer", 0, kComputerRow, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(startCarriesOn(c.key, c.row), c.carryOn) << c.what;
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -40,36 +40,30 @@ TEST(Offer, SaysWhatIsSavedInOneRow) {
     }
 }
 
-TEST(Offer, OnlyJOrNAnswersAndOnThePageItsButtonsToo) {
+TEST(Offer, OnlyJOrNAnswers) {
     struct Case {
         std::vector<std::string> keys;
         bool carryOn;
         std::size_t read;
-        bool pageButtons = false;
     };
     for (const Case& c : std::vector<Case>{{{"j"}, true, 1},
                                            {{"J"}, true, 1},
                                            {{"n"}, false, 1},
                                            {{"N"}, false, 1},
                                            {{"\r", "\x1b", "\t", " ", "y", "N"}, false, 6},
-                                           {{"x", "j", "n"}, true, 2},
-                                           {{"w", " ", "\r"}, true, 3, true},
-                                           {{"\t"}, true, 1, true},
-                                           {{"w", "\x1b"}, false, 2, true},
-                                           {{"n"}, false, 1, true}}) {
+                                           {{"x", "j", "n"}, true, 2}}) {
         HeadlessConsole h;
         // Each key once the question waits for one: what the player sees then.
         std::size_t next = 0;
         h.backend.setOnIdle([&] {
             if (next < c.keys.size()) h.backend.press(c.keys[next++]);
         });
-        EXPECT_EQ(offerToCarryOn(h.console, gameWith(97, 34, 28, {2, 2}), c.pageButtons), c.carryOn) << c.keys.back();
+        EXPECT_EQ(offerToCarryOn(h.console, gameWith(97, 34, 28, {2, 2})), c.carryOn) << c.keys.back();
         EXPECT_EQ(h.backend.keysRead(), c.read);
         const Framebuffer& shown = h.backend.presented();
         EXPECT_EQ(::vexa::testing::textAt(shown, 29, 1, 75),
                   "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)");
-        const std::string question = c.pageButtons ? kPageOfferQuestion : kOfferQuestion;
-        EXPECT_EQ(::vexa::testing::textAt(shown, 30, 1, static_cast<int>(question.size())), question);
+        EXPECT_EQ(::vexa::testing::textAt(shown, 30, 1, 37), kOfferQuestion);
         // Nothing else on the black screen.
         for (int row = 1; row <= 28; ++row) EXPECT_EQ(::vexa::testing::textAt(shown, row, 1, 80), std::string(80, ' '));
     }
