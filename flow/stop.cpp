@@ -7,12 +7,13 @@
 #include "rules/tunes.h"
 #include "screen/blink.h"
 #include "screen/status_panel.h"
+#include "words/words.h"
 
 namespace vexa {
 
 std::string confirmStop(Console& console) {
     console.playMusic(kPromptCue);
-    const std::string key = blinkUntilKey(console, {28, 1, kStopQuestion, 9, 7});
+    const std::string key = blinkUntilKey(console, {28, 1, translated(kStopContext, kStopQuestion), 9, 7});
     if (answerStops(key)) {
         console.setColour(15);
         console.playMusic(kGameTune);

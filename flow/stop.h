@@ -9,6 +9,7 @@ namespace vexa {
 
 class Console;
 
+inline constexpr std::string_view kStopContext = "screen: stop question";
 inline constexpr std::string_view kStopQuestion =
     " ------------------ ? ? ? Stoppen ------- (SPACE = ja) ? ? ? ------------------";
 

@@ -8,6 +8,7 @@
 #include "rules/tunes.h"
 #include "screen/blink.h"
 #include "screen/rules_text.h"
+#include "words/words.h"
 
 namespace vexa {
 
@@ -20,11 +21,11 @@ constexpr int kPromptDimColour = 5;
 constexpr int kCreditColour = 14;
 constexpr int kFinalColour = 15;
 
-void printBody(Console& console, std::span<const std::string_view> lines) {
-    for (std::string_view line : lines) {
-        console.printText(line, true);
-    }
+void printBody(Console& console, std::string_view body) {
+    forEachLine(body, [&](std::string_view line) { console.printText(line, true); });
 }
+
+std::string_view rulesText(std::string_view dutch) { return translated(kRulesContext, dutch); }
 
 }  // namespace
 
@@ -36,7 +37,7 @@ bool waitForPageKey(Console& console, int& pageNumber) {
     console.printNumber(pageNumber, false);
     console.printText("/6", true);
 
-    const std::string key = blinkUntilKey(console, {28, 19, kRulesPrompt, kPromptColour, kPromptDimColour});
+    const std::string key = blinkUntilKey(console, {28, 19, rulesText(kRulesPrompt), kPromptColour, kPromptDimColour});
 
     if (key == "\x1b") {
         console.clearScreen();
@@ -61,17 +62,17 @@ void showRulesPages(Console& console) {
     console.printText("", true);
     console.printText("", true);
     console.setColour(kTitleColour);
-    console.printText(kRulesTitle, true);
+    console.printText(rulesText(kRulesTitle), true);
     console.setColour(kBodyColour);
     console.printText("", true);
     console.playMusic(kGameTune);
-    printBody(console, kRulesPageBodies[0]);
+    printBody(console, rulesPage(0));
     if (waitForPageKey(console, pageNumber)) {
         return;
     }
 
     for (std::size_t page = 1; page < kRulesBodyPages; ++page) {
-        printBody(console, kRulesPageBodies[page]);
+        printBody(console, rulesPage(page));
         if (waitForPageKey(console, pageNumber)) {
             return;
         }
@@ -79,10 +80,10 @@ void showRulesPages(Console& console) {
 
     console.locate(12, 18);
     console.setColour(kTitleColour);
-    console.printText(kRulesWish, true);
+    console.printText(rulesText(kRulesWish), true);
     console.locate(25, 18);
     console.setColour(kCreditColour);
-    console.printText(kRulesCredit, true);
+    console.printText(rulesText(kRulesCredit), true);
     if (waitForPageKey(console, pageNumber)) {
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "screen/board.h"
+#include "words/words.h"
 
 namespace vexa {
 
@@ -19,25 +20,27 @@ void printLabelled(Console& console, int row, int column, int colour, std::strin
     console.printNumber(value, true);
 }
 
+std::string_view panelText(std::string_view dutch) { return translated(kStatusContext, dutch); }
+
 }  // namespace
 
 void refreshStatusPanel(Console& console, const GameState& state) {
     console.setColour(6);
     console.locate(22, 38);
-    console.printText("---------VEXA---------       Scores:", true);
+    console.printText(panelText(kPanelHeader), true);
     printLabelled(console, 26, 38, playerColour(2), "---------VEXA---------       2 : ",
                   state.scores(2));
     printLabelled(console, 24, 38, playerColour(1), "---------VEXA---------       1 : ",
                   state.scores(1));
-    printLabelled(console, 24, 1, playerColour(state.currentPlayer), "      Speler    :          ",
+    printLabelled(console, 24, 1, playerColour(state.currentPlayer), panelText(kPlayerLabel),
                   state.currentPlayer);
-    printLabelled(console, 22, 1, 6, "         Zet    :          ", state.movesLeft);
+    printLabelled(console, 22, 1, 6, panelText(kMoveLabel), state.movesLeft);
 }
 
 void showDiceLine(Console& console, int squareDie, int lineDie) {
     console.setColour(14);
     console.locate(26, 1);
-    console.printText("  Teerlingen    :       ", false);
+    console.printText(panelText(kDiceLabel), false);
     console.printNumber(squareDie, false);
     console.printText(" - ", false);
     console.printNumber(lineDie, true);
@@ -46,7 +49,7 @@ void showDiceLine(Console& console, int squareDie, int lineDie) {
 void showInstructionLine(Console& console) {
     console.setColour(7);
     console.locate(28, 1);
-    console.printText(kInstructionLine, true);
+    console.printText(panelText(kInstructionLine), true);
     console.setColour(15);
 }
 
@@ -54,12 +57,12 @@ void showFinalTotals(Console& console, const GameState& state) {
     // No colour of its own: every way to the end leaves white current.
     const auto total = [&](int row, std::string_view label, int value) {
         console.locate(row, 62);
-        console.printText(label, false);
+        console.printText(translated(kTotalsContext, label), false);
         console.printNumber(value, true);
     };
-    total(27, "Tot. 2 : ", state.scores(2));
-    total(25, "Tot. 1 : ", state.scores(1));
-    total(23, "Bank   : ", state.scores(kBank));
+    total(27, kTotal2Label, state.scores(2));
+    total(25, kTotal1Label, state.scores(1));
+    total(23, kBankLabel, state.scores(kBank));
 }
 
 }  // namespace vexa

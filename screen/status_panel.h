@@ -10,6 +10,16 @@ namespace vexa {
 
 class Console;
 
+// The panel's words, in Dutch (the values and dashes stay as they are).
+inline constexpr std::string_view kStatusContext = "screen: status panel";
+inline constexpr std::string_view kTotalsContext = "screen: final totals";
+inline constexpr std::string_view kPanelHeader = "---------VEXA---------       Scores:";
+inline constexpr std::string_view kMoveLabel = "         Zet    :          ";
+inline constexpr std::string_view kPlayerLabel = "      Speler    :          ";
+inline constexpr std::string_view kDiceLabel = "  Teerlingen    :       ";
+inline constexpr std::string_view kTotal1Label = "Tot. 1 : ";
+inline constexpr std::string_view kTotal2Label = "Tot. 2 : ";
+inline constexpr std::string_view kBankLabel = "Bank   : ";
 inline constexpr std::string_view kInstructionLine =
     "Bevestig met RETURN (sp. 1) of TAB (sp. 2); toggel met andere toets (ESC = END)";
 

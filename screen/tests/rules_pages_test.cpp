@@ -18,6 +18,7 @@
 #include "platform/tests/pc_key_cases.h"
 #include "platform/time_of_day.h"
 #include "screen/rules_text.h"
+#include "words/words.h"
 #include "tests/support/screen_text.h"
 
 namespace vexa {
@@ -30,6 +31,29 @@ constexpr PitCycles kGiveUpAt = 60 * kPitHz;
 
 using testing::inkColours;
 using testing::textAt;
+
+// Dutch, then every language a catalogue was built for.
+std::vector<std::string> everyLanguage() {
+    std::vector<std::string> languages{std::string{kDutch}};
+    for (const Catalogue& catalogue : shippedCatalogues()) languages.emplace_back(catalogue.language);
+    return languages;
+}
+
+// Speaks a language for as long as it lives.
+struct Speaking {
+    explicit Speaking(std::string_view language) { speak(findCatalogue(shippedCatalogues(), language)); }
+    ~Speaking() { speak(nullptr); }
+    Speaking(const Speaking&) = delete;
+    Speaking& operator=(const Speaking&) = delete;
+};
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+std::string_view rulesText(std::string_view dutch) { return translated(kRulesContext, dutch); }
 
 // A headless backend that keeps every presented picture with its virtual
 // time, so a test can look back at the pages. The prompt blinks on timed
@@ -108,29 +132,35 @@ protected:
     Console console{backend};
 };
 
-TEST(RulesText, EveryPageHasItsLinesEachFitsAndUsesOnlyShowableCharacters) {
-    const std::size_t lines[kRulesBodyPages] = {20, 19, 21, 13, 24};
-    for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page + 1));
-        const auto body = kRulesPageBodies[page];
-        EXPECT_EQ(body.size(), lines[page]);
-        for (std::string_view line : body) {
-            EXPECT_LE(line.size(), kRulesBodyWidth) << line;
-            for (char c : line) {
-                const auto byte = static_cast<unsigned char>(c);
-                // Printable ASCII, or a code page 437 accented letter.
-                const bool ascii = byte >= 32 && byte < 127;
-                const bool accented = (byte >= 0x80 && byte <= 0x9a) || (byte >= 0xa0 && byte <= 0xa5);
-                EXPECT_TRUE(ascii || accented) << "byte " << int{byte} << " in: " << line;
+TEST(RulesText, EveryPageHasItsLinesEachFitsAndUsesOnlyShowableCharactersInEveryLanguage) {
+    for (const std::string& language : everyLanguage()) {
+        const Speaking speaking{language};
+        SCOPED_TRACE("language " + language);
+        const std::size_t lines[kRulesBodyPages] = {20, 19, 21, 13, 24};
+        for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const auto body = linesOf(rulesPage(page));
+            EXPECT_EQ(body.size(), lines[page]);
+            for (std::string_view line : body) {
+                EXPECT_LE(line.size(), kRulesBodyWidth) << line;
+                for (char c : line) {
+                    const auto byte = static_cast<unsigned char>(c);
+                    // Printable ASCII, or a code page 437 accented letter.
+                    const bool ascii = byte >= 32 && byte < 127;
+                    const bool accented = (byte >= 0x80 && byte <= 0x9a) || (byte >= 0xa0 && byte <= 0xa5);
+                    EXPECT_TRUE(ascii || accented) << "byte " << int{byte} << " in: " << line;
+                }
             }
         }
+        // Page 1: seven lines, one empty line, twelve lines.
+        const auto first = linesOf(rulesPage(0));
+        for (std::size_t k = 0; k < first.size(); ++k) {
+            EXPECT_EQ(first[k].empty(), k == 7) << "page 1, line " << k + 1;
+        }
+        EXPECT_LE(rulesText(kRulesCredit).size(), std::size_t{Framebuffer::kColumns - 17}) << "credit line wraps";
+        EXPECT_LE(rulesText(kRulesWish).size(), std::size_t{Framebuffer::kColumns - 17}) << "wish wraps";
+        EXPECT_LE(rulesText(kRulesPrompt).size(), std::size_t{Framebuffer::kColumns - 18}) << "prompt wraps";
     }
-    // Page 1: seven lines, one empty line, twelve lines.
-    const auto first = kRulesPageBodies[0];
-    for (std::size_t k = 0; k < first.size(); ++k) {
-        EXPECT_EQ(first[k].empty(), k == 7) << "page 1, line " << k + 1;
-    }
-    EXPECT_LE(kRulesCredit.size(), std::size_t{Framebuffer::kColumns - 17}) << "credit line wraps";
 }
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
@@ -152,27 +182,42 @@ bool startsLower(std::string_view word) {
     return !word.empty() && std::islower(static_cast<unsigned char>(word.front())) != 0;
 }
 
-// The words that name a numbered thing: "kolom 3", "speler 1".
-const std::set<std::string_view> kNumberedWords = {"speler", "kolom", "rij", "lijn", "speelvak", "spaarvak"};
+// What a language's line breaks must keep together: the words that name a
+// numbered thing ("kolom 3", "speler 1"); counts written out, which stay
+// with what they count as digits do ("zes punten"; "een", "one" are left out,
+// as they are far more often an article or a pronoun); the words that tie one
+// number to the next ("1 tot en met 6,", "6 x 6 x 6 = 216,"). A language
+// missing here is held to the rest of the rule.
+struct BreakWords {
+    std::set<std::string_view> numbered;
+    std::set<std::string_view> counts;
+    std::set<std::string_view> ties;
+};
 
-// Counts written out, which stay with what they count as digits do ("zes
-// punten"); "een" is left out, as it is the article far more often.
-const std::set<std::string_view> kCountWords = {"\x82\x82n", "twee", "drie", "vier", "vijf", "zes"};
+const BreakWords& breakWords(std::string_view language) {
+    static const BreakWords kDutchWords{{"speler", "kolom", "rij", "lijn", "speelvak", "spaarvak"},
+                                        {"\x82\x82n", "twee", "drie", "vier", "vijf", "zes"},
+                                        {"x", "=", "tot", "en", "met"}};
+    static const BreakWords kEnglishWords{{"player", "column", "row", "line", "square"},
+                                          {"two", "three", "four", "five", "six"},
+                                          {"x", "=", "to", "and"}};
+    static const BreakWords kNone{};
+    return language == kDutch ? kDutchWords : language == "en" ? kEnglishWords : kNone;
+}
 
 // The words at the start of a line that stay together: a numbered word and
 // its number ("lijn 3"), or a number with what ties it to the next one
 // ("1 tot en met 6,", "6 x 6 x 6 = 216,").
-std::size_t leadingUnitLength(std::string_view line) {
+std::size_t leadingUnitLength(std::string_view line, const BreakWords& lexicon) {
     const auto words = wordsOf(line);
     if (words.empty()) return 0;
     std::size_t count = 1;
-    if (kNumberedWords.contains(words[0]) && words.size() > 1 && startsWithDigit(words[1])) {
+    if (lexicon.numbered.contains(words[0]) && words.size() > 1 && startsWithDigit(words[1])) {
         count = 2;
     } else if (startsWithDigit(words[0])) {
-        const std::set<std::string_view> ties = {"x", "=", "tot", "en", "met"};
         // Up to the first punctuation mark: "1 en 2: een" keeps "1 en 2:".
         while (count < words.size() && std::string_view{",;:."}.find(words[count - 1].back()) == std::string_view::npos &&
-               (ties.contains(words[count]) || startsWithDigit(words[count]))) {
+               (lexicon.ties.contains(words[count]) || startsWithDigit(words[count]))) {
             ++count;
         }
     }
@@ -182,15 +227,19 @@ std::size_t leadingUnitLength(std::string_view line) {
 
 // The body is set as running text: a line ends early only where a
 // paragraph, a list item or a heading ends, and no number is parted from
-// the word it goes with ("kolom | 3", "216 | zetten", "zes | punten").
-TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
+// the word it goes with ("kolom | 3", "216 | zetten", "zes | punten"), in
+// every language.
+TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFitInEveryLanguage) {
+  for (const std::string& language : everyLanguage()) {
+    const Speaking speaking{language};
+    const BreakWords& lexicon = breakWords(language);
     for (std::size_t page = 0; page < kRulesBodyPages; ++page) {
-        const auto body = kRulesPageBodies[page];
+        const auto body = linesOf(rulesPage(page));
         for (std::size_t k = 0; k + 1 < body.size(); ++k) {
             const std::string_view line = body[k];
             const std::string_view next = body[k + 1];
             if (line.empty() || next.empty()) continue;
-            SCOPED_TRACE("page " + std::to_string(page + 1) + ", line " + std::to_string(k + 1) + ": " +
+            SCOPED_TRACE(language + " page " + std::to_string(page + 1) + ", line " + std::to_string(k + 1) + ": " +
                          std::string{line});
             const auto before = wordsOf(line);
             const auto after = wordsOf(next);
@@ -200,18 +249,19 @@ TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFit) {
             const bool itemEnds = inItem && !next.starts_with("  ");
             const bool headingEnds = line.ends_with(':') && std::isupper(static_cast<unsigned char>(next.front())) != 0;
             if (!itemEnds && !headingEnds && !next.starts_with("- ")) {
-                const std::size_t unit = leadingUnitLength(next);
+                const std::size_t unit = leadingUnitLength(next, lexicon);
                 EXPECT_GT(line.size() + 1 + unit, kRulesBodyWidth)
                     << "\"" << next.substr(next.find_first_not_of(' '), unit) << "\" would still fit";
             }
-            EXPECT_FALSE(kNumberedWords.contains(before.back()) && startsWithDigit(after.front()))
+            EXPECT_FALSE(lexicon.numbered.contains(before.back()) && startsWithDigit(after.front()))
                 << "\"" << before.back() << "\" parted from its number";
             const bool digits = before.back().find_first_not_of("0123456789") == std::string_view::npos &&
-                                !(before.size() > 1 && kNumberedWords.contains(before[before.size() - 2]));
-            const bool count = digits || kCountWords.contains(before.back());
+                                !(before.size() > 1 && lexicon.numbered.contains(before[before.size() - 2]));
+            const bool count = digits || lexicon.counts.contains(before.back());
             EXPECT_FALSE(count && startsLower(after.front())) << before.back() << " parted from " << after.front();
         }
     }
+  }
 }
 
 // ESC at the end of page k after k - 1 other keys: the run ends there.
@@ -243,7 +293,11 @@ TEST(RulesPages, EscEndsTheRunOnAnyPageWithAClearedScreenInWhite) {
     }
 }
 
-TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
+class RulesPagesInEveryLanguage : public RulesPagesTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RulesPagesInEveryLanguage, EveryPageShowsItsTextsWhereTheyBelong) {
+    const std::string language = GetParam();
+    const Speaking speaking{language};
     // Any key but ESC turns a page, keys without a character too.
     for (const std::string& key : {std::string{"x"}, std::string{"\r"}, std::string{" "}, std::string{"\t"},
                                    extendedKey(72), std::string{"q"}}) {
@@ -258,19 +312,22 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
     for (int page = 1; page <= kRulesPageCount; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         const Framebuffer& screen = shownAt(pageShownAt(page));
-        if (pngDir != nullptr) savePng(std::string{pngDir} + "/rules-page-" + std::to_string(page) + ".png", screen);
+        if (pngDir != nullptr) {
+            savePng(std::string{pngDir} + "/rules-page-" + language + "-" + std::to_string(page) + ".png", screen);
+        }
 
         // Indicator: sign place, digit, space, "/6", right of the header.
         EXPECT_EQ(textAt(screen, 1, 70, 5), " " + std::to_string(page) + " /6");
         EXPECT_EQ(inkColours(screen, 1, 70, 5), std::set<int>{11});
-        EXPECT_EQ(rowText(screen, 28), std::string(18, ' ') + "-> Druk een toets (ESC voor VEXA)...");
-        EXPECT_EQ(inkColours(screen, 28, 19, 36), std::set<int>{11});
+        const std::string_view prompt = rulesText(kRulesPrompt);
+        EXPECT_EQ(rowText(screen, 28), std::string(18, ' ') + std::string{prompt});
+        EXPECT_EQ(inkColours(screen, 28, 19, static_cast<int>(prompt.size())), std::set<int>{11});
 
         int row = 1;
         if (page == 1) {
             EXPECT_EQ(rowText(screen, 1), std::string(69, ' ') + " 1 /6");
             EXPECT_EQ(rowText(screen, 2), "");
-            EXPECT_EQ(rowText(screen, 3), "               Welkom in VEXA !");
+            EXPECT_EQ(rowText(screen, 3), rulesText(kRulesTitle));
             EXPECT_EQ(inkColours(screen, 3, 1, 80), std::set<int>{11});
             row = 4;
         } else {
@@ -281,7 +338,7 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
         EXPECT_EQ(rowText(screen, row++), "");
 
         if (page < kRulesPageCount) {
-            for (std::string_view line : kRulesPageBodies[static_cast<std::size_t>(page - 1)]) {
+            for (std::string_view line : linesOf(rulesPage(static_cast<std::size_t>(page - 1)))) {
                 EXPECT_EQ(rowText(screen, row), line) << "row " << row;
                 if (!line.empty()) {
                     EXPECT_EQ(inkColours(screen, row, 1, 80), std::set<int>{7}) << "row " << row;
@@ -291,10 +348,10 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
         } else {
             for (; row <= 30; ++row) {
                 if (row == 12) {
-                    EXPECT_EQ(rowText(screen, 12), std::string(17, ' ') + "Veel VEXAistisch plezier!");
+                    EXPECT_EQ(rowText(screen, 12), std::string(17, ' ') + std::string{rulesText(kRulesWish)});
                     EXPECT_EQ(inkColours(screen, 12, 1, 80), std::set<int>{11});
                 } else if (row == 25) {
-                    EXPECT_EQ(rowText(screen, 25), std::string(17, ' ') + std::string{kRulesCredit});
+                    EXPECT_EQ(rowText(screen, 25), std::string(17, ' ') + std::string{rulesText(kRulesCredit)});
                     EXPECT_EQ(inkColours(screen, 25, 1, 80), std::set<int>{14});
                 } else if (row != 28) {
                     EXPECT_EQ(rowText(screen, row), "") << "row " << row;
@@ -313,6 +370,9 @@ TEST_F(RulesPagesTest, EveryPageShowsItsTextsWhereTheyBelong) {
     EXPECT_EQ(console.screen().colour(), 15);
     EXPECT_EQ(console.pollKey(), "z");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, RulesPagesInEveryLanguage, ::testing::ValuesIn(everyLanguage()),
+                         [](const auto& language) { return language.param; });
 
 TEST_F(RulesPagesTest, IntroTuneThenOnePageCuePerPage) {
     backend.press("x");
