@@ -19,6 +19,7 @@
 #include "platform/time_of_day.h"
 #include "screen/rules_text.h"
 #include "words/words.h"
+#include "tests/support/languages.h"
 #include "tests/support/screen_text.h"
 
 namespace vexa {
@@ -32,20 +33,8 @@ constexpr PitCycles kGiveUpAt = 60 * kPitHz;
 using testing::inkColours;
 using testing::textAt;
 
-// Dutch, then every language a catalogue was built for.
-std::vector<std::string> everyLanguage() {
-    std::vector<std::string> languages{std::string{kDutch}};
-    for (const Catalogue& catalogue : shippedCatalogues()) languages.emplace_back(catalogue.language);
-    return languages;
-}
-
-// Speaks a language for as long as it lives.
-struct Speaking {
-    explicit Speaking(std::string_view language) { speak(findCatalogue(shippedCatalogues(), language)); }
-    ~Speaking() { speak(nullptr); }
-    Speaking(const Speaking&) = delete;
-    Speaking& operator=(const Speaking&) = delete;
-};
+using testing::everyLanguage;
+using testing::Speaking;
 
 std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
