@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's options (--window, --new, --integer-scale, --computer, --level,
-// --computer-pause, --results, --help, --version) as one pure function, so their rules
+// --computer-pause, --lang, --results, --help, --version) as one pure function, so their rules
 // and texts are tested without a display.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "computer/computer_option.h"
 #include "platform/quoted.h"
+#include "words/words.h"
 
 namespace vexa {
 
@@ -34,11 +35,21 @@ struct CommandLine {
     bool newGame = false;
     // The picture at whole multiples only, black bars around.
     bool integerScale = false;
+    // The language asked for with --lang; empty: the locale's.
+    std::string language;
 };
+
+// Dutch, then every language a catalogue was built for.
+inline std::string languageChoices(const std::string& between) {
+    std::string list{kDutch};
+    for (const Catalogue& catalogue : shippedCatalogues()) list += between + std::string{catalogue.language};
+    return list;
+}
 
 inline std::string usageText() {
     return "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
            "            [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDS]\n"
+           "            [--lang=" + languageChoices("|") + "]\n"
            "       vexa --results | --help | --version\n";
 }
 
@@ -64,6 +75,8 @@ inline std::string helpText() {
            "  argument: --level sterk)\n"
            "  --new            a new game, without offering to carry on the game left\n"
            "                   unfinished (its first move replaces that one's save)\n"
+           "  --lang=L         the language of the game's texts: " + languageChoices(", ") + "\n"
+           "                   (the default: the locale's, else nl, Dutch)\n"
            "  --results        show the finished games and exit\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
@@ -169,6 +182,12 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             result.computer.pause = *seconds;
             computerTuned = true;
+        } else if (takes("--lang")) {
+            if (!value) return mistake(result, "--lang needs a value: " + languageChoices(" or "));
+            if (*value != kDutch && findCatalogue(shippedCatalogues(), *value) == nullptr) {
+                return mistake(result, "--lang takes " + languageChoices(" or ") + ", not " + quotedArgument(*value));
+            }
+            result.language = *value;
         } else if (options && (arg == "--help" || arg == "-h")) {
             return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer};
         } else if (options && arg == "--version") {

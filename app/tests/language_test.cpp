@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of --lang and of the language the program speaks at the start: the
+// locale's by default, Dutch where it names none with a catalogue, Dutch
+// with one warning line for a catalogue that cannot be shown.
+#include "app/language.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "screen/rules_text.h"
+#include "screen/status_panel.h"
+
+namespace vexa::testing {
+std::span<const Catalogue> brokenCatalogues();
+}
+
+namespace vexa {
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+std::function<const char*(const char*)> reading(const Environment& environment) {
+    return [&environment](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+    };
+}
+
+CommandLine parseArgs(std::vector<const char*> args) {
+    args.insert(args.begin(), "vexa");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(LangOption, TakesALanguageThereIsAndNamesThemAllForOneThereIsNot) {
+    EXPECT_EQ(parseArgs({"--lang=en"}).language, "en");
+    EXPECT_EQ(parseArgs({"--lang=nl", "--window"}).language, "nl");
+    EXPECT_EQ(parseArgs({}).language, "") << "the locale's";
+    for (const char* wrong : {"--lang=de", "--lang=", "--lang=EN", "--lang=en_US"}) {
+        const CommandLine line = parseArgs({wrong});
+        EXPECT_EQ(line.mode, LaunchMode::kError) << wrong;
+        EXPECT_EQ(line.exitStatus, 2) << wrong;
+        EXPECT_EQ(line.message.substr(0, line.message.find('\n')),
+                  "vexa: --lang takes nl or en, not '" + std::string{wrong + 7} + "'");
+    }
+    EXPECT_NE(helpText().find("--lang=L"), std::string::npos);
+    EXPECT_NE(usageText().find("[--lang=nl|en]"), std::string::npos);
+}
+
+TEST(SpokenLanguage, TheOptionThenTheLocaleThenDutch) {
+    struct Case {
+        const char* asked;
+        Environment environment;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {"", {{"LANG", "en_US.UTF-8"}}, "en"},
+        {"", {{"LANG", "nl_BE.UTF-8"}}, "nl"},
+        {"", {{"LANG", "C"}}, "nl"},
+        {"", {}, "nl"},
+        {"", {{"LANG", "de_DE.UTF-8"}}, "nl"},
+        {"", {{"LANG", "C"}, {"LANGUAGE", "en"}}, "nl"},
+        {"", {{"LANG", "nl_NL.UTF-8"}, {"LANGUAGE", "en_GB:nl"}}, "en"},
+        {"nl", {{"LANG", "en_US.UTF-8"}}, "nl"},
+        {"en", {{"LANG", "nl_BE.UTF-8"}}, "en"},
+    };
+    for (const Case& c : cases) {
+        const LanguageChoice choice = speakLanguage(c.asked, reading(c.environment), shippedCatalogues());
+        EXPECT_EQ(choice.language, c.spoken) << c.asked << " " << c.environment.size();
+        EXPECT_EQ(choice.warning, "");
+        EXPECT_EQ(translated(kStatusContext, kMoveLabel) == kMoveLabel, choice.language == "nl");
+    }
+    speak(nullptr);
+}
+
+TEST(SpokenLanguage, ACatalogueThatCannotBeShownGivesDutchAndOneWarningLine) {
+    for (const char* asked : {"en", ""}) {
+        const Environment environment{{"LANG", "en_US.UTF-8"}};
+        const LanguageChoice choice = speakLanguage(asked, reading(environment), testing::brokenCatalogues());
+        EXPECT_EQ(choice.language, "nl");
+        EXPECT_EQ(spoken(), nullptr);
+        EXPECT_EQ(translated(kRulesContext, kRulesTitle), kRulesTitle) << "not a word of it spoken";
+        EXPECT_EQ(choice.warning,
+                  "vexa: the en texts cannot be shown (screen: rules pages \"-> Druk een toets (ESC voor VEXA)...\": "
+                  "not translated, and 16 more); playing in Dutch");
+        EXPECT_EQ(choice.warning.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vexa
