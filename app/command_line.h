@@ -189,11 +189,11 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             result.language = *value;
         } else if (options && (arg == "--help" || arg == "-h")) {
-            return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer};
+            return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer, result.newGame, result.language};
         } else if (options && arg == "--version") {
-            return {LaunchMode::kVersion, result.window, versionText(), 0, result.computer};
+            return {LaunchMode::kVersion, result.window, versionText(), 0, result.computer, result.newGame, result.language};
         } else if (options && arg == "--results") {
-            return {LaunchMode::kResults, result.window, "", 0, result.computer};
+            return {LaunchMode::kResults, result.window, "", 0, result.computer, result.newGame, result.language};
         } else {
             const std::string what =
                 options && !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";

@@ -17,7 +17,6 @@
 
 #include "app/command_line.h"
 #include "app/display_fault.h"
-#include "app/language.h"
 #include "app/players.h"
 #include "platform/console.h"
 #include "platform/quoted.h"
@@ -89,10 +88,6 @@ int answerCommandLine(const CommandLine& line) {
         case LaunchMode::kPlay:
         case LaunchMode::kResults:
             break;
-    }
-    if (const LanguageChoice spoken = speakLanguage(line.language, std::getenv, shippedCatalogues());
-        !spoken.warning.empty()) {
-        std::fprintf(stderr, "%s\n", spoken.warning.c_str());
     }
     return 0;
 }

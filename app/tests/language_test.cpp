@@ -38,6 +38,7 @@ CommandLine parseArgs(std::vector<const char*> args) {
 TEST(LangOption, TakesALanguageThereIsAndNamesThemAllForOneThereIsNot) {
     EXPECT_EQ(parseArgs({"--lang=en"}).language, "en");
     EXPECT_EQ(parseArgs({"--lang=nl", "--window"}).language, "nl");
+    EXPECT_EQ(parseArgs({"--lang", "en"}).language, "en") << "the value as the next argument";
     EXPECT_EQ(parseArgs({}).language, "") << "the locale's";
     for (const char* wrong : {"--lang=de", "--lang=", "--lang=EN", "--lang=en_US"}) {
         const CommandLine line = parseArgs({wrong});

@@ -47,6 +47,35 @@ TEST(Options, TheProgramStartsInAWindowWithItsWindowOptionAndFullScreenWithout) 
     }
 }
 
+// The rules pages in the language the locale names, or --lang; Dutch where
+// the locale names none with a catalogue.
+TEST(Options, TheLocaleOrLangChoosesTheLanguageOfTheGame) {
+    struct Case {
+        std::string lang;
+        std::vector<std::string> arguments;
+        std::string title;  // row 3 of page 1
+    };
+    const Case cases[] = {
+        {"LANG=en_US.UTF-8", {}, "               Welcome to VEXA!"},
+        {"LANG=nl_BE.UTF-8", {}, "               Welkom in VEXA !"},
+        {"LANG=en_US.UTF-8", {"--lang=nl"}, "               Welkom in VEXA !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang + (c.arguments.empty() ? "" : " " + c.arguments.front()));
+        VexaSession vexa;
+        ASSERT_TRUE(vexa.start({c.lang}, {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}, c.arguments)) << vexa.failure();
+        const auto title = [](const Picture& p) {
+            std::string row = p.text(3, 1, 40);
+            return row.erase(row.find_last_not_of(' ') + 1);
+        };
+        EXPECT_TRUE(vexa.waitFor([&](const Picture& p) { return title(p) == c.title; }, kStartBound))
+            << "row 3 reads " << title(vexa.lastPicture());
+        vexa.server().closeWindow(vexa.window());
+        EXPECT_EQ(vexa.program().wait(kStepBound), 0) << vexa.program().errorOutput();
+        EXPECT_EQ(vexa.program().errorOutput(), "") << "no warning";
+    }
+}
+
 // Everything the program wrote to stdout, once it has ended.
 std::string allOutput(xtest::Process& process) {
     std::string text;
@@ -70,6 +99,7 @@ TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
         {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
         {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
         {{"--", "--help"}, 2, "", "vexa: unexpected argument '--help'\n" + usageText()},
+        {{"--lang=de"}, 2, "", "vexa: --lang takes nl or en, not 'de'\n" + usageText()},
         {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: unexpected argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
     };
     for (const Case& c : cases) {
