@@ -136,6 +136,13 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
     bool options = true;
     bool computerTuned = false;  // --level or --computer-pause
     const auto argument = [&](int i) -> std::string_view { return argv[i] != nullptr ? argv[i] : ""; };
+    // Help, version and results end the reading with what was read so far.
+    const auto ending = [&result](LaunchMode mode, std::string message) {
+        CommandLine ended = result;
+        ended.mode = mode;
+        ended.message = std::move(message);
+        return ended;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argument(i);
         // The value of an option that needs one: after "=" or in the next
@@ -189,11 +196,11 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             result.language = *value;
         } else if (options && (arg == "--help" || arg == "-h")) {
-            return {LaunchMode::kHelp, result.window, helpText(), 0, result.computer, result.newGame, result.language};
+            return ending(LaunchMode::kHelp, helpText());
         } else if (options && arg == "--version") {
-            return {LaunchMode::kVersion, result.window, versionText(), 0, result.computer, result.newGame, result.language};
+            return ending(LaunchMode::kVersion, versionText());
         } else if (options && arg == "--results") {
-            return {LaunchMode::kResults, result.window, "", 0, result.computer, result.newGame, result.language};
+            return ending(LaunchMode::kResults, "");
         } else {
             const std::string what =
                 options && !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";
