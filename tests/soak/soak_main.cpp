@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The soak program: many whole games on random keys, then the figures.
-// Usage: vexa_soak_run [--games N] [--computer-games C] [--seed S] [--game G | --computer-game G] [--threads T]
+// Usage: vexa_soak_run [--games N] [--computer-games C] [--seed S] [--game G | --computer-game G] [--threads T] | --help
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -61,6 +61,18 @@ int main(int argc, char** argv) {
     };
     for (int i = 1; i < argc; i += 2) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << "usage: vexa_soak_run [--games N] [--computer-games C] [--seed S] [--game G | --computer-game G]"
+                         " [--threads T]\n"
+                         "Plays whole headless games on random keys, every move checked, and prints the figures.\n"
+                         "  --games N           how many games (default 100000)\n"
+                         "  --computer-games C  how many of them against the computer (default a quarter)\n"
+                         "  --seed S            the run's seed (default a new one; it is printed)\n"
+                         "  --game G            plays game G of the run with seed S again, alone\n"
+                         "  --computer-game G   the same for computer game G\n"
+                         "  --threads T         how many threads play (default one per core, at most 1024)\n";
+            return 0;
+        }
         const auto option = std::find_if(kOptions.begin(), kOptions.end(), [&](const Option& o) { return o.name == arg; });
         if (option == kOptions.end()) {
             std::cerr << "vexa_soak_run: unknown option " << vexa::quotedArgument(arg) << "\n";
