@@ -59,12 +59,6 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
     if (window_ == nullptr) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
-    x11_.emplace(window_);
-    managed_ = x11_->windowManagerRuns();
-    // Without a window manager nobody carries out a full-screen request, and
-    // SDL would wait a tenth of a second for one before the first picture:
-    // there the window that covers the screen is the full screen.
-    if (fullScreen_ && managed_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     // Screens whose pixels SDL cannot write itself (30 and 8 bits deep): its
     // window surface then goes through a renderer, where one can draw there.
     if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_UNKNOWN) {
@@ -76,6 +70,26 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
         const std::string why = SDL_GetError();
         restoreDisplay();
         throw std::runtime_error("cannot open a window that can be drawn in on this display: " + why);
+    }
+    // Of the window as it stays: made anew above, it has a new X window.
+    x11_.emplace(window_);
+    managed_ = x11_->windowManagerRuns();
+    // Without a window manager nobody carries out a full-screen request, and
+    // SDL would wait a tenth of a second for one before the first picture:
+    // there the window that covers the screen is the full screen. With one
+    // on X, the window asks to be shown full screen: asked once shown, the
+    // window manager would show a window first and then enlarge it, black
+    // until the program drew at the new size.
+    if (fullScreen_ && managed_) {
+        fullScreenUntold_ = x11_->startFullScreen();
+        if (!fullScreenUntold_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    // Shown while its memory is made ready (the first touch of each page
+    // costs, a few milliseconds at full screen): the window manager and the
+    // server take the window on meanwhile, and the first picture is only drawn.
+    x11_->mapSoon();
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     SDL_ShowWindow(window_);
     // No pointer over the full-screen picture; a window keeps it.
@@ -261,6 +275,8 @@ void SdlBackend::handle(const SDL_Event& event) {
             break;
         case SDL_SYSWMEVENT:
             if (!x11_) break;
+            // Destroyed from outside: the game ends as when it is closed.
+            if (x11_->destroyed(event)) throw ProgramExit{0};
             if (const auto size = x11_->resized(event)) {
                 screenResized(*size);
             } else if (const auto part = x11_->exposed(event, drawnFrom_); part && presented_ && surface_ != nullptr) {
@@ -276,7 +292,12 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::toggleFullScreen() {
     if (window_ == nullptr) return;
     const bool wanted = !fullScreen_;
-    if (managed_) {
+    if (managed_ && fullScreenUntold_) {
+        // The full screen SDL does not know of ends as it began; from then
+        // on SDL switches.
+        x11_->endFullScreen();
+        fullScreenUntold_ = false;
+    } else if (managed_) {
         // Covering the screen first also makes full screen work with a
         // window manager that carries out no full-screen request.
         if (wanted) coverScreen();

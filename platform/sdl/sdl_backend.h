@@ -89,6 +89,9 @@ private:
     // A window manager carries out full screen; without one the program
     // places the window itself.
     bool managed_ = true;
+    // Full screen that the window asked the window manager for itself, at
+    // the start: SDL takes the window for a window until it is ended.
+    bool fullScreenUntold_ = false;
     std::optional<X11Screen> x11_;
     SDL_Rect screen_{0, 0, Framebuffer::kWidth, Framebuffer::kHeight};
     // The whole-number scale of the window when not full screen.

@@ -11,8 +11,9 @@
 namespace vexa {
 
 // Makes an X error about a window that is already gone no reason to end the
-// program. Call before SDL starts its video, so that SDL, which puts back
-// the handler it found when it shuts down, puts back this one.
+// program, and a display that goes away one line on stderr and status 1.
+// Call before SDL starts its video, so that SDL, which puts back the handler
+// it found when it shuts down, puts back this one.
 void keepGoingWhenAWindowIsGone();
 
 class X11Screen {
@@ -23,6 +24,19 @@ public:
 
     // A window manager that carries out full-screen requests runs.
     bool windowManagerRuns() const;
+    // Asks the window manager to show the window, not shown yet, full
+    // screen from the start: no window first that it then enlarges. SDL
+    // is not told (it would wait a tenth of a second at the showing for the
+    // window to change size, which it no longer does). False when not on X.
+    bool startFullScreen() const;
+    // Asks the window manager to end the full screen startFullScreen() began.
+    void endFullScreen() const;
+    // Asks for the window to be shown without waiting for it (SDL's showing
+    // waits), so that the program can prepare its first picture meanwhile.
+    void mapSoon() const;
+    // Whether `event` says the window was destroyed (by another program:
+    // xdotool windowclose, a session that ends).
+    bool destroyed(const SDL_Event& event) const;
     // The screen's new size, when `event` says the screen changed size.
     // Changes are watched once this object exists.
     std::optional<SDL_Point> resized(const SDL_Event& event) const;

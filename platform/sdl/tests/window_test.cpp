@@ -600,6 +600,34 @@ TEST_F(WindowTest, TonesStartWithinABufferOfTheirTimesBeforeASlowDeviceOpensAndA
     }
 }
 
+// Another program destroys the window (xdotool windowclose; a desktop
+// session that ends may): the program ends as when the window is closed,
+// whether it was drawing at every refresh or waiting for a key, with no X
+// error. One whose connection the server drops (xdotool windowkill) cannot
+// go on: it says so in one line.
+TEST_F(WindowTest, AWindowDestroyedFromOutsideEndsTheProgramAsClosingItDoes) {
+    struct Case {
+        const char* mode;
+        const char* command;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"corners", "windowclose", 0, ""},
+        {"anykey", "windowclose", 0, ""},
+        {"corners", "windowkill", 1, "vexa: the display went away (its X server ended or closed the connection)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ", " + c.command);
+        ASSERT_NO_FATAL_FAILURE(startProbe(c.mode));
+        ASSERT_EQ(xtest::runCommand({"xdotool", c.command, std::to_string(window_)}, {server_->displayVariable()}), 0);
+        EXPECT_EQ(probe_->wait(kStepBound), c.status);
+        EXPECT_FALSE(probe_->killedBySignal());
+        EXPECT_EQ(probe_->errorOutput(), c.errors);
+        probe_.reset();
+    }
+}
+
 // SDL wakes its own event wait with a message sent on a second connection;
 // a loaded X server may take that message after the window's destruction on
 // the first one and answer BadWindow, which Xlib's own handler makes an exit
@@ -666,7 +694,7 @@ protected:
         env.push_back("SDL_AUDIODRIVER=dummy");
         program_ = std::make_unique<xtest::Process>(argv, env, std::vector<std::string>{"WAYLAND_DISPLAY"});
         window_ = server_->findWindow("VEXA", *program_);
-        ASSERT_NE(window_, 0u) << "no window; stderr: " << program_->errorOutput();
+        ASSERT_NE(window_, 0u) << "no window; stderr: " << program_->errorOutput() << "; running: " << program_->running() << ", output: " << (program_->lines().empty() ? "" : program_->lines().back());
         if (waitForReady) {
             ASSERT_TRUE(program_->waitForLine("ready", kStartBound)) << program_->errorOutput();
         }
@@ -756,6 +784,63 @@ TEST_F(WindowManagerTest, ShiftCtrlAndAltEachEndAWaitForAnyKeyAsTheyGoDown) {
         EXPECT_EQ(program_->wait(kStepBound), 0) << modifier << " " << program_->errorOutput();
         ASSERT_EQ(xtest::runCommand({"xdotool", "keyup", modifier}, {display}), 0);
         EXPECT_EQ(program_->lines(), (std::vector<std::string>{"ready", "any key"})) << modifier << " queues nothing";
+    }
+}
+
+// The window manager shows the window as it is asked to from the start:
+// what appears in it first is the whole picture, full screen and as a
+// window, not a black window that the picture replaces later (as when a
+// window manager shows a window and then enlarges it to full screen).
+TEST_F(WindowManagerTest, TheFirstThingDrawnInTheWindowIsTheWholePicture) {
+    constexpr int kAttempts = 4;
+    for (int attempt = 1, window = 0; window < 2; ++attempt) {
+        SCOPED_TRACE(window ? "--window" : "full screen");
+        xtest::DrawingLog log(server_->display());
+        ASSERT_TRUE(log.ok()) << "no Damage extension";
+        std::vector<std::string> argv{VEXA_SDL_PROBE, "show"};
+        if (window) argv.emplace_back("--window");
+        ASSERT_NO_FATAL_FAILURE(start(argv));
+        if (!log.recordedFromTheStart(window_)) {
+            ASSERT_LT(attempt, kAttempts) << "the record of the window always began too late";
+            server_->closeWindow(window_);
+            ASSERT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
+            continue;
+        }
+        attempt = 0;
+        ++window;
+        std::string why;
+        ASSERT_TRUE(showsProbePicture(&why)) << why;
+        const auto geometry = server_->windowGeometry(window_);
+        ASSERT_TRUE(geometry);
+        // The record may lag behind the screen on a loaded machine.
+        std::vector<xtest::Drawing> drawings;
+        auto first = drawings.end();
+        eventually([&] {
+            drawings = log.drawings();
+            first = std::find_if(drawings.begin(), drawings.end(),
+                                 [&](const xtest::Drawing& d) { return d.window == window_; });
+            return first != drawings.end();
+        });
+        ASSERT_NE(first, drawings.end()) << "nothing drawn in the window";
+        EXPECT_EQ((std::vector<int>{first->x, first->y, first->width, first->height}),
+                  (std::vector<int>{0, 0, (*geometry)[2], (*geometry)[3]}))
+            << "the first drawing is not the whole window";
+        if (first->read() && first->width == (*geometry)[2] && first->height == (*geometry)[3]) {
+            xtest::RgbImage image;
+            image.width = first->width;
+            image.height = first->height;
+            image.pixels = first->pixels;
+            const xtest::ColourPicture picture = readFitted(image, 0, 0, fitPicture(image.width, image.height));
+            ASSERT_TRUE(picture.ok()) << "the first drawing is not the picture: " << picture.error;
+            const Framebuffer expected = probePicture();
+            long long wrong = 0;
+            for (int y = 0; y < Framebuffer::kHeight; ++y) {
+                for (int x = 0; x < Framebuffer::kWidth; ++x) wrong += picture.at(x, y) != expected.pixel(x, y);
+            }
+            EXPECT_EQ(wrong, 0) << "pixels of the first drawing that differ from the picture";
+        }
+        server_->closeWindow(window_);
+        EXPECT_EQ(program_->wait(kStepBound), 0) << program_->errorOutput();
     }
 }
 
