@@ -21,6 +21,15 @@ Module.vexaPage = (function () {
 
   var canvas = document.getElementById('screen');
   var picture = canvas.getContext('2d', { alpha: false });
+  // Between whole scales the picture is shown through this canvas, `step`
+  // times as large, drawn from the picture nearest-neighbour (touch.js says
+  // when); the browser scales it smoothly to its place.
+  var stepped = document.getElementById('view');
+  var steppedPicture = null;
+  var step = 0;
+  function drawStepped(x, y, w, h) {
+    if (step) steppedPicture.drawImage(canvas, x, y, w, h, x * step, y * step, w * step, h * step);
+  }
   var notice = document.getElementById('notice');
   var image = null;
   var clockStart = 0;
@@ -205,6 +214,19 @@ Module.vexaPage = (function () {
   return {
     // Where the touch buttons put their keys: the keyboard's queue.
     queueKey: queueKey,
+    // The stepped canvas at `by` times the picture's size, or none (0).
+    showStepped: function (by) {
+      stepped.hidden = !by;
+      if (by === step) return;
+      step = by;
+      stepped.width = 640 * (step || 1);
+      stepped.height = 480 * (step || 1);
+      steppedPicture = step ? stepped.getContext('2d', { alpha: false }) : null;
+      if (!step) return;
+      // A new size clears the canvas and its settings.
+      steppedPicture.imageSmoothingEnabled = false;
+      drawStepped(0, 0, 640, 480);
+    },
     startClock: function () {
       var day = new Date();
       clockStart = performance.now();
@@ -219,6 +241,7 @@ Module.vexaPage = (function () {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), VEXA_SCREEN.width, VEXA_SCREEN.height);
       }
       picture.putImageData(image, 0, 0, x, y, w, h);
+      drawStepped(x, y, w, h);
       status.presents++;
       if (status.firstPictureMs === null) status.firstPictureMs = performance.now();
     },

@@ -17,14 +17,18 @@ char eventText[2 * kEventText];
 }  // namespace
 
 // The picture's left, top, width and height in CSS pixels, for a view of
-// `width` x `height` CSS pixels at `pixelRatio` device pixels per CSS pixel.
-extern "C" EMSCRIPTEN_KEEPALIVE const double* vexa_fit_picture(double width, double height, double pixelRatio) {
-    static double place[4];
-    const vexa::ViewFit fit = vexa::fitPictureInView(width, height, pixelRatio, vexa::PictureScaling::kWhole);
+// `width` x `height` CSS pixels at `pixelRatio` device pixels per CSS pixel,
+// then its nearest-neighbour step; whole multiples only when `whole`.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* vexa_fit_picture(double width, double height, double pixelRatio,
+                                                               int whole) {
+    static double place[5];
+    const vexa::ViewFit fit = vexa::fitPictureInView(
+        width, height, pixelRatio, whole != 0 ? vexa::PictureScaling::kWhole : vexa::PictureScaling::kFill);
     place[0] = fit.x;
     place[1] = fit.y;
     place[2] = fit.w;
     place[3] = fit.h;
+    place[4] = fit.step;
     return place;
 }
 

@@ -25,28 +25,34 @@ var VEXA_TOUCH_BUTTONS = [
 // A tap on the picture: any key, where the game waits for one.
 var VEXA_TAP_KEY = { code: 'KeyW', key: 'w' };
 
-// How the browser should scale the picture: crisp from one device pixel per
-// picture pixel up; below that smoothly, so that no one-pixel line drops out.
-function vexaRendering(width, dpr) {
-  return (width * (dpr > 0 ? dpr : 1)) / VEXA_SCREEN.width >= 1 - 1e-9 ? 'pixelated' : 'auto';
+// How the page shows a picture placed by `fit` at `dpr`: at a whole number
+// of device pixels per picture pixel the picture canvas itself, crisp; below
+// one device pixel per picture pixel the same canvas, smoothly, so that no
+// one-pixel line drops out; in between through a canvas `step` times the
+// picture's size, drawn nearest-neighbour, which the browser scales smoothly
+// to the final size (step 0: no such canvas).
+function vexaShowing(fit, dpr) {
+  var scale = (fit.width * (dpr > 0 ? dpr : 1)) / 640;
+  if (!(fit.step >= 1)) return { step: 0, rendering: 'auto' };
+  if (Math.abs(scale - fit.step) < 1e-6) return { step: 0, rendering: 'pixelated' };
+  return { step: fit.step, rendering: 'auto' };
 }
 
 // Where the picture and the two button groups go in a view of cssWidth x
 // cssHeight CSS pixels at `dpr`, given the page's picture fit. Beside the
 // picture or under it, whichever leaves the larger picture (a tie: beside in
-// a wide view). In its area the picture takes the whole-number scale of
-// `fitPicture` when that gives at least one CSS pixel per picture pixel (a
-// tablet); otherwise (a phone) a whole scale would leave it needlessly small,
-// and it gets as large as the area allows. Everything in CSS pixels, offsets
-// on whole device pixels.
-function vexaPlaceTouch(cssWidth, cssHeight, dpr, fitPicture) {
+// a wide view). In its area the picture is as large as fits at 4:3, or with
+// `whole` at the whole-number scale of `fitPicture` when that gives at
+// least one CSS pixel per picture pixel (a tablet; on a phone a whole scale
+// would leave it needlessly small, and it fills the area). Everything in CSS
+// pixels, offsets on whole device pixels.
+function vexaPlaceTouch(cssWidth, cssHeight, dpr, fitPicture, whole) {
   var ratio = dpr > 0 ? dpr : 1;
   function inArea(w, h) {
-    if (w <= 0 || h <= 0) return { width: 0, height: 0 };
-    var fit = fitPicture(w, h, ratio);
-    if (fit.width >= VEXA_SCREEN.width) return fit;
-    var s = Math.min(w / VEXA_SCREEN.width, h / VEXA_SCREEN.height);
-    return { width: VEXA_SCREEN.width * s, height: VEXA_SCREEN.height * s };
+    if (w <= 0 || h <= 0) return { width: 0, height: 0, step: 0 };
+    var fit = fitPicture(w, h, ratio, whole);
+    if (!whole || fit.width >= 640) return fit;
+    return fitPicture(w, h, ratio, false);
   }
   var snap = function (v) {
     return Math.round(v * ratio) / ratio;
@@ -61,6 +67,7 @@ function vexaPlaceTouch(cssWidth, cssHeight, dpr, fitPicture) {
     height: pic.height,
     left: left,
     top: beside ? snap((cssHeight - pic.height) / 2) : 0,
+    step: pic.step,
   };
   var groups;
   if (beside) {
@@ -83,8 +90,12 @@ function vexaPlaceTouch(cssWidth, cssHeight, dpr, fitPicture) {
 if (typeof window !== 'undefined') {
   (function () {
     var canvas = document.getElementById('screen');
+    var view = document.getElementById('view');
     var state = window.vexaState;
-    var asked = new URLSearchParams(location.search).get('touch');
+    var address = new URLSearchParams(location.search);
+    var asked = address.get('touch');
+    // ?integer=1: whole multiples of the picture only, as on the desktop.
+    var whole = address.get('integer') === '1';
     // On a touch screen, on request (?touch=1), or from the first tap on;
     // ?touch=0 keeps them away.
     var shown = asked === '1' || (asked !== '0' && window.matchMedia('(pointer: coarse)').matches);
@@ -143,13 +154,22 @@ if (typeof window !== 'undefined') {
 
     function layout() {
       var dpr = window.devicePixelRatio || 1;
-      var place = shown ? vexaPlaceTouch(window.innerWidth, window.innerHeight, dpr, vexaFitPicture) : null;
-      var fit = place ? place.picture : vexaFitPicture(window.innerWidth, window.innerHeight, dpr);
-      canvas.style.width = fit.width + 'px';
-      canvas.style.height = fit.height + 'px';
-      canvas.style.left = fit.left + 'px';
-      canvas.style.top = fit.top + 'px';
-      canvas.style.imageRendering = vexaRendering(fit.width, dpr);
+      var place = shown ? vexaPlaceTouch(window.innerWidth, window.innerHeight, dpr, vexaFitPicture, whole) : null;
+      var fit = place ? place.picture : vexaFitPicture(window.innerWidth, window.innerHeight, dpr, whole);
+      // On whole device pixels, so that the picture's edge is not smeared.
+      fit.left = Math.round(fit.left * dpr) / dpr;
+      fit.top = Math.round(fit.top * dpr) / dpr;
+      var showing = vexaShowing(fit, dpr);
+      [canvas, view].forEach(function (c) {
+        c.style.width = fit.width + 'px';
+        c.style.height = fit.height + 'px';
+        c.style.left = fit.left + 'px';
+        c.style.top = fit.top + 'px';
+      });
+      canvas.style.imageRendering = showing.rendering;
+      // The picture canvas stays on top, unseen, for the taps.
+      canvas.style.opacity = showing.step ? '0' : '';
+      Module.vexaPage.showStepped(showing.step);
       document.documentElement.classList.toggle('touch', shown);
       groups.forEach(function (group, i) {
         group.hidden = !shown;
@@ -173,5 +193,5 @@ if (typeof window !== 'undefined') {
 }
 
 if (typeof module !== 'undefined' && typeof window === 'undefined') {
-  module.exports = { vexaPlaceTouch: vexaPlaceTouch, vexaRendering: vexaRendering, VEXA_TOUCH_BUTTONS: VEXA_TOUCH_BUTTONS };
+  module.exports = { vexaPlaceTouch: vexaPlaceTouch, vexaShowing: vexaShowing, VEXA_TOUCH_BUTTONS: VEXA_TOUCH_BUTTONS };
 }

@@ -14,6 +14,7 @@ import {
   assertPage1Stays, boardDifferences, chromiumForTests, kHeight, keyWaits, kRows, kWidth, playTurns, readRow, reference,
   skipIntroToBoard, waitForKeyWait, waitForPage1,
 } from './game_screen.mjs';
+import { readPng } from './png.mjs';
 import { serveStatic } from './static_server.mjs';
 
 const dist = process.env.VEXA_WEB_DIST;
@@ -26,28 +27,96 @@ function pitch(octave, name) {
   return Math.round(440 * 2 ** (octave - 2 + fromA / 12));
 }
 
-test('the start screen asks in Dutch for a key or a click; the picture sits centred at a whole scale with crisp pixels', async () => {
+// Where the picture canvas is, its own pixels, how it is drawn, and the
+// step of the canvas that shows it between whole scales (0: none).
+function placed(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const view = document.getElementById('view');
+    const box = canvas.getBoundingClientRect();
+    return {
+      box: [box.left, box.top, box.width, box.height],
+      pixels: [canvas.width, canvas.height],
+      rendering: getComputedStyle(canvas).imageRendering,
+      stepped: view.hidden ? 0 : view.width / 640,
+    };
+  });
+}
+
+test('the start screen asks in Dutch for a key or a click; the picture fills the view at 4:3, crisp at a whole scale', async () => {
   const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
   for (const [row, text] of [[10, 'VEXA'], [15, '1  twee spelers'], [17, '2  tegen de computer'],
     [19, 'druk op 1 of 2, of klik op je keuze;']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
   }
-  const placed = () => page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return {
-      box: [box.left, box.top, box.width, box.height],
-      pixels: [canvas.width, canvas.height],
-      rendering: getComputedStyle(canvas).imageRendering,
-    };
-  });
   assert.equal(await page.evaluate(() => document.compatMode), 'CSS1Compat', 'the page lays out in standards mode');
-  assert.deepEqual(await placed(), { box: [10, 20, 1280, 960], pixels: [640, 480], rendering: 'pixelated' });
-  await page.setViewportSize({ width: 700, height: 500 });
-  await waitFor(async () => (await placed()).box[2] === 640, 20000, () => 'the picture kept its size after a resize');
-  assert.deepEqual((await placed()).box, [30, 10, 640, 480]);
+  // 2.03 device pixels per picture pixel: stepped to 3, then smoothly, on a whole pixel.
+  assert.deepEqual(await placed(page), { box: [0, 13, 1300, 975], pixels: [640, 480], rendering: 'auto', stepped: 3 });
+  await page.setViewportSize({ width: 1280, height: 960 });
+  await waitFor(async () => (await placed(page)).box[2] === 1280, 20000, () => 'the picture kept its size after a resize');
+  assert.deepEqual(await placed(page), { box: [0, 0, 1280, 960], pixels: [640, 480], rendering: 'pixelated', stepped: 0 });
   await page.close();
+});
+
+test('the picture is sharp: at whole scales each picture pixel one block, at 1.6 each one\'s centre in its own colour and a grid line one solid colour', async () => {
+  const views = [
+    // viewport, address, device pixels per picture pixel
+    [{ width: 1366, height: 768 }, '', 1.6],
+    [{ width: 1366, height: 768 }, '?integer=1', 1],
+    [{ width: 1280, height: 960 }, '', 2],
+  ];
+  for (const [viewport, query, scale] of views) {
+    const label = `${viewport.width} x ${viewport.height}${query}`;
+    const page = await openGame(chromium.browser, chromium.server, { viewport, query });
+    await page.keyboard.press('KeyX');
+    await skipIntroToBoard(page);
+    const { box } = await placed(page);
+    assert.ok(Math.abs(box[2] / 640 - scale) < 1e-9, `${label}: ${box[2] / 640} per picture pixel`);
+    if (scale !== 1) assert.ok(box[2] === viewport.width || box[3] === viewport.height, `${label}: fills the view`);
+    const palette = await page.evaluate(() => VEXA_PALETTE.map((css) => parseInt(css.slice(1), 16)));
+    const colours = await readScreen(page);
+    const shot = readPng(await page.screenshot());
+    const whole = Number.isInteger(scale);
+    for (let py = 0; py < 480; py++) {
+      for (let px = 0; px < 640; px++) {
+        const want = palette[colours[py * 640 + px]];
+        const x0 = box[0] + Math.floor((px + 0.5) * scale);
+        const y0 = box[1] + Math.floor((py + 0.5) * scale);
+        const block = whole ? [...Array(scale * scale).keys()].map((i) => [box[0] + px * scale + (i % scale), box[1] + py * scale + Math.floor(i / scale)]) : [[x0, y0]];
+        for (const [x, y] of block) {
+          const got = shot.at(x, y);
+          if (got !== want) assert.fail(`${label}: picture pixel (${px}, ${py}) shows ${got.toString(16)} at (${x}, ${y}), not ${want.toString(16)}`);
+        }
+      }
+    }
+    // A grid line: the board's first vertical run of 12 picture pixels of one
+    // colour between others; the screen column through its centres is that
+    // colour all along.
+    let line = null;
+    for (let px = 1; px < 639 && !line; px++) {
+      for (let py = 0; py + 12 < 480 && !line; py++) {
+        const c = colours[py * 640 + px];
+        if (c === 0) continue;
+        let run = 0;
+        while (py + run < 480 && colours[(py + run) * 640 + px] === c && colours[(py + run) * 640 + px - 1] !== c &&
+          colours[(py + run) * 640 + px + 1] !== c) run++;
+        if (run >= 12) line = { px, py, run, c };
+      }
+    }
+    assert.ok(line, `${label}: no grid line on the board`);
+    const x = box[0] + Math.floor((line.px + 0.5) * scale);
+    const seen = new Set();
+    for (let y = Math.ceil(box[1] + (line.py + 1) * scale); y < box[1] + (line.py + line.run - 1) * scale; y++) seen.add(shot.at(x, y));
+    assert.deepEqual([...seen], [palette[line.c]], `${label}: the grid line at picture column ${line.px}`);
+    // Between whole scales the edges are smooth: colours between the palette's.
+    if (!whole) {
+      let between = 0;
+      for (let sx = box[0]; sx < box[0] + box[2]; sx++) between += palette.includes(shot.at(sx, box[1] + 100)) ? 0 : 1;
+      assert.ok(between > 0, `${label}: no smooth step`);
+    }
+    await page.close();
+  }
 });
 
 test('rules page 1 equals the headless picture, the start key stays out, the tunes sound as scheduled', async () => {

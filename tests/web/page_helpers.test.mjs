@@ -12,7 +12,7 @@ import { loadMadeScripts } from './made_scripts.mjs';
 const { vexaFitPicture } = loadMadeScripts();
 const require = createRequire(import.meta.url);
 const { vexaTranslateKey } = require('../../platform/web/keys.js');
-const { vexaPlaceTouch, vexaRendering, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
+const { vexaPlaceTouch, vexaShowing, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
 
@@ -97,33 +97,59 @@ test('keys become the PC codes the game reads, and the browser keeps none it wou
   }
 });
 
-test('the picture is centred at the largest whole scale that fits, in device pixels', () => {
+test('the picture fills the view at 4:3, or with whole multiples only sits at the largest whole scale, in device pixels', () => {
   const cases = [
-    // view width, height, device pixel ratio -> width, height, left, top (CSS pixels)
-    [640, 480, 1, 640, 480, 0, 0],
-    [1920, 1080, 1, 1280, 960, 320, 60],
-    [1300, 1000, 1, 1280, 960, 10, 20],
-    [1279, 959, 1, 640, 480, 319.5, 239.5],
+    // whole, view width, height, device pixel ratio -> width, height, left, top (CSS pixels), step
+    [false, 640, 480, 1, 640, 480, 0, 0, 1],
+    [false, 1920, 1080, 1, 1440, 1080, 240, 0, 3],
+    [false, 1366, 768, 1, 1024, 768, 171, 0, 3],
+    [false, 1300, 1000, 1, 1300, 975, 0, 12.5, 3],
+    [false, 1280, 720, 2, 960, 720, 160, 0, 3],
+    [false, 360, 640, 3, 360, 270, 0, 185, 3],
+    [false, 320, 480, 1, 320, 240, 0, 120, 0],
+    [true, 640, 480, 1, 640, 480, 0, 0, 1],
+    [true, 1920, 1080, 1, 1280, 960, 320, 60, 2],
+    [true, 1300, 1000, 1, 1280, 960, 10, 20, 2],
+    [true, 1279, 959, 1, 640, 480, 319.5, 239.5, 1],
+    [true, 1366, 768, 1, 640, 480, 363, 144, 1],
     // HiDPI: whole device pixels per picture pixel.
-    [1280, 720, 2, 960, 720, 160, 0],
-    [800, 600, 1.5, 640 / 1.5, 320, 400 - 320 / 1.5, 140],
-    [1000, 800, 1.5, 1280 / 1.5, 640, 500 - 640 / 1.5, 80],
+    [true, 1280, 720, 2, 960, 720, 160, 0, 3],
+    [true, 800, 600, 1.5, 640 / 1.5, 320, 400 - 320 / 1.5, 140, 1],
+    [true, 1000, 800, 1.5, 1280 / 1.5, 640, 500 - 640 / 1.5, 80, 2],
     // Smaller than the picture: scaled down to fit, aspect kept.
-    [320, 480, 1, 320, 240, 0, 120],
-    [400, 200, 1, 266.6666666666667, 200, 66.66666666666666, 0],
+    [true, 320, 480, 1, 320, 240, 0, 120, 0],
+    [true, 400, 200, 1, 266.6666666666667, 200, 66.66666666666666, 0, 0],
   ];
-  for (const [vw, vh, dpr, width, height, left, top] of cases) {
-    const fit = vexaFitPicture(vw, vh, dpr);
-    const label = `${vw}x${vh}@${dpr}`;
-    for (const [name, want] of Object.entries({ width, height, left, top })) {
+  for (const [whole, vw, vh, dpr, width, height, left, top, step] of cases) {
+    const fit = vexaFitPicture(vw, vh, dpr, whole);
+    const label = `${whole ? 'whole ' : ''}${vw}x${vh}@${dpr}`;
+    for (const [name, want] of Object.entries({ width, height, left, top, step })) {
       assert.ok(Math.abs(fit[name] - want) < 1e-9, `${label} ${name}: ${fit[name]} != ${want}`);
     }
   }
 });
 
-test('touch layout: picture beside or under the buttons, filling a phone, at a whole scale on a tablet', () => {
-  const cases = [
+test('touch layout: picture beside or under the buttons, filling its area, or with whole multiples at a whole scale on a tablet', () => {
+  const near = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) < 1e-9);
+  const filling = [
     // view width, height, dpr -> beside, picture [width, height, left, top], the two groups [left, top, width, height]
+    [740, 360, 1, true, [480, 360, 130, 0], [[0, 0, 130, 360], [610, 0, 130, 360]]],
+    [360, 640, 1, false, [360, 270, 0, 0], [[0, 270, 180, 370], [180, 270, 180, 370]]],
+    // A tablet: 1.25 either way, beside in a wide view.
+    [1024, 768, 1, true, [800, 600, 112, 84], [[0, 0, 112, 768], [912, 0, 112, 768]]],
+    [768, 1024, 2, false, [768, 576, 0, 0], [[0, 576, 384, 448], [384, 576, 384, 448]]],
+  ];
+  for (const [vw, vh, dpr, beside, picture, groups] of filling) {
+    const place = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture, false);
+    const p = place.picture;
+    const label = `${vw}x${vh}@${dpr}`;
+    assert.equal(place.beside, beside, `${label} beside`);
+    assert.ok(near([p.width, p.height, p.left, p.top], picture), `${label} picture ${JSON.stringify(p)}`);
+    place.groups.forEach((g, i) => assert.ok(near([g.left, g.top, g.width, g.height], groups[i]), `${label} group ${i + 1} ${JSON.stringify(g)}`));
+  }
+
+  const cases = [
+    // The same with whole multiples only (?integer=1).
     [740, 360, 1, true, [480, 360, 130, 0], [[0, 0, 130, 360], [610, 0, 130, 360]]],
     [360, 640, 1, false, [360, 270, 0, 0], [[0, 270, 180, 370], [180, 270, 180, 370]]],
     [1024, 768, 1, true, [640, 480, 192, 144], [[0, 0, 192, 768], [832, 0, 192, 768]]],
@@ -135,9 +161,8 @@ test('touch layout: picture beside or under the buttons, filling a phone, at a w
     // Equal either way: beside in a wide view.
     [1280, 800, 1, true, [640, 480, 320, 160], [[0, 0, 320, 800], [960, 0, 320, 800]]],
   ];
-  const near = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) < 1e-9);
   for (const [vw, vh, dpr, beside, picture, groups] of cases) {
-    const place = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture);
+    const place = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture, true);
     const p = place.picture;
     const label = `${vw}x${vh}@${dpr}`;
     assert.equal(place.beside, beside, `${label} beside`);
@@ -147,40 +172,49 @@ test('touch layout: picture beside or under the buttons, filling a phone, at a w
 
   // Every view from a small phone to a large screen: all on screen, the
   // buttons clear of the picture with their room, 4:3, offsets on device
-  // pixels, and whole device pixels per picture pixel wherever that gives at
-  // least one CSS pixel per picture pixel.
+  // pixels; filling its area, or with whole multiples only whole device
+  // pixels per picture pixel wherever that gives at least one CSS pixel per
+  // picture pixel.
+  for (const whole of [false, true]) {
   for (const dpr of [1, 1.5, 2, 2.625, 3]) {
     for (let vw = 320; vw <= 1600; vw += 37) {
       for (let vh = 320; vh <= 1600; vh += 41) {
-        const { beside, picture: p, groups } = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture);
-        const label = `${vw}x${vh}@${dpr}`;
+        const { beside, picture: p, groups } = vexaPlaceTouch(vw, vh, dpr, vexaFitPicture, whole);
+        const label = `${whole ? 'whole ' : ''}${vw}x${vh}@${dpr}`;
         const boxes = [p, ...groups];
         assert.ok(boxes.every((b) => b.left >= 0 && b.top >= 0 && b.left + b.width <= vw + 1e-9 && b.top + b.height <= vh + 1e-9), `${label} on screen`);
         assert.ok(Math.abs(p.width * 3 - p.height * 4) < 1e-9 && p.width > 0, `${label} 4:3`);
         assert.ok(groups.every((g) => (beside ? g.width >= 112 - 1 && g.top === 0 && g.height === vh : g.height >= 168 && g.top === p.height)), `${label} room for the buttons`);
         assert.ok(groups.every((g) => g.left >= p.left + p.width - 1e-9 || g.left + g.width <= p.left + 1e-9 || g.top >= p.top + p.height - 1e-9), `${label} buttons beside or under`);
         for (const v of [p.left * dpr, p.top * dpr]) assert.ok(Math.abs(v - Math.round(v)) < 1e-6, `${label} offset on a device pixel`);
-        // Between whole scales only where the whole one below has less.
         const scale = (p.width * dpr) / 640;
-        if (Math.abs(scale - Math.round(scale)) > 1e-9) {
+        if (!whole) {
+          const area = beside ? [vw - 2 * 112, vh] : [vw, vh - 168];
+          assert.ok(Math.abs(p.width - area[0]) < 1e-9 || Math.abs(p.height - area[1]) < 1e-9, `${label} fills its area`);
+        } else if (Math.abs(scale - Math.round(scale)) > 1e-9) {
+          // Between whole scales only where the whole one below has less.
           assert.ok(Math.floor(scale) < dpr, `${label} at ${scale} device pixels, not at the whole ${Math.floor(scale)}`);
         }
       }
     }
   }
+  }
 });
 
-test('the picture is crisp from one device pixel per picture pixel up, smooth below', () => {
+test('the picture is crisp at whole scales, stepped between them, smooth below one', () => {
   const cases = [
-    // CSS width, dpr -> image-rendering
-    [640, 1, 'pixelated'],
-    [1280, 1, 'pixelated'],
-    [320, 2, 'pixelated'],
-    [412 * 4 / 3, 2.625, 'pixelated'],  // 2.25 device pixels per picture pixel
-    [480, 1, 'auto'],
-    [360, 1.5, 'auto'],
+    // CSS width, step, dpr -> the stepped canvas's step (0: none), the picture canvas's image-rendering
+    [640, 1, 1, 0, 'pixelated'],
+    [1280, 2, 1, 0, 'pixelated'],
+    [320, 1, 2, 0, 'pixelated'],
+    [1024, 3, 1, 3, 'auto'],  // 1.6 device pixels per picture pixel
+    [412 * 4 / 3, 3, 2.625, 3, 'auto'],  // 2.25
+    [480, 0, 1, 0, 'auto'],
+    [360, 0, 1.5, 0, 'auto'],
   ];
-  for (const [width, dpr, rendering] of cases) assert.equal(vexaRendering(width, dpr), rendering, `${width}@${dpr}`);
+  for (const [width, step, dpr, stepped, rendering] of cases) {
+    assert.deepEqual(vexaShowing({ width, step }, dpr), { step: stepped, rendering }, `${width}@${dpr}`);
+  }
 });
 
 test('the touch buttons give the keyboard codes for RETURN, TAB, ESC, SPACE and one other key', () => {

@@ -47,6 +47,8 @@ function measure(page) {
       scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
       canvas: box(canvas),
       rendering: getComputedStyle(canvas).imageRendering,
+      // The canvas that shows the picture between whole scales: its step.
+      stepped: document.getElementById('view').hidden ? 0 : document.getElementById('view').width / 640,
       buttons: [...document.querySelectorAll('.pad button')].map((b) => ({
         group: b.parentElement.id,
         action: b.dataset.action,
@@ -83,13 +85,14 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
   assertFits(m, 'at load');
   const expected = {
     // The picture across the full width, the buttons under it.
-    portrait: { canvas: { left: 0, top: 0, width: 360, height: 270 }, rendering: 'auto' },
+    portrait: { canvas: { left: 0, top: 0, width: 360, height: 270 }, rendering: 'auto', stepped: 0 },
     // The full height, a column of buttons each side.
-    landscape: { canvas: { left: 130, top: 0, width: 480, height: 360 }, rendering: 'auto' },
-    // The largest whole scale that leaves room for the buttons beside it.
-    tablet: { canvas: { left: 192, top: 144, width: 640, height: 480 }, rendering: 'pixelated' },
+    landscape: { canvas: { left: 130, top: 0, width: 480, height: 360 }, rendering: 'auto', stepped: 0 },
+    // As large as the room beside the buttons allows, 1.25 device pixels per
+    // picture pixel: stepped to 5, then smoothly to its size.
+    tablet: { canvas: { left: 112, top: 84, width: 800, height: 600 }, rendering: 'auto', stepped: 5 },
   }[kind];
-  assert.deepEqual({ canvas: m.canvas, rendering: m.rendering }, expected);
+  assert.deepEqual({ canvas: m.canvas, rendering: m.rendering, stepped: m.stepped }, expected);
   const where = (b) => {
     if (kind === 'portrait') return b.box.top >= m.canvas.top + m.canvas.height ? 'under' : 'not under';
     if (b.box.left + b.box.width <= m.canvas.left) return 'left';
@@ -142,8 +145,8 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
       const r = document.getElementById('screen').getBoundingClientRect();
       done({ left: r.left, top: r.top, width: r.width, height: r.height });
     })));
-    const want = vexaPlaceTouch(w, h, 1, vexaFitPicture).picture;
-    assert.deepEqual(turned, want, `turned to ${w} x ${h}`);
+    const { left, top, width: pw, height: ph } = vexaPlaceTouch(w, h, 1, vexaFitPicture, false).picture;
+    assert.deepEqual(turned, { left, top, width: pw, height: ph }, `turned to ${w} x ${h}`);
     assertFits(await measure(page), `turned to ${w} x ${h}`);
   }
   await page.close();
@@ -155,7 +158,7 @@ test(`${kind} ${width} x ${height}: a game by taps alone: sound from the first t
   // The first tap starts the game and its sound, wherever it lands: the
   // picture or a button. Until the sound runs the test runs no script in
   // the page, which would count as another gesture.
-  const place = vexaPlaceTouch(width, height, 1, vexaFitPicture);
+  const place = vexaPlaceTouch(width, height, 1, vexaFitPicture, false);
   const firstTap = { portrait: place.picture, landscape: place.groups[0], tablet: place.groups[1] }[kind];
   const soundOn = page.waitForEvent('console', {
     predicate: (msg) => msg.text().startsWith('vexa-test: sound running'),
