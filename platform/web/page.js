@@ -155,6 +155,7 @@ Module.vexaPage = (function () {
     // Before the start and after the end the page's own keys work (Tab and
     // Enter on the new-game button).
     if (status.phase !== 'start' && status.phase !== 'running') return;
+    if (vexaBrowserKey(ev)) return;
     var key = vexaTranslateKey(ev);
     if (key.prevent) ev.preventDefault();
     if (status.phase === 'start') {

@@ -145,8 +145,32 @@ if (typeof window !== 'undefined') {
         shown = true;
         layout();
       }
-      if (shown && state.phase === 'running') Module.vexaPage.queueKey(tapBytes);
+      // A tap, or a click of the mouse's main button, as the start screen says.
+      var click = ev.pointerType === 'mouse' && ev.button === 0;
+      if ((shown || click) && state.phase === 'running') Module.vexaPage.queueKey(tapBytes);
     });
+
+    // Full screen at a click, where the browser can; the key F11 is the browser's own too.
+    if (document.fullscreenEnabled) {
+      var full = document.createElement('button');
+      full.type = 'button';
+      full.id = 'full';
+      full.tabIndex = -1;  // the keyboard's TAB belongs to the game
+      var label = function () {
+        full.textContent = document.fullscreenElement ? 'Venster' : 'Volledig scherm';
+      };
+      label();
+      // Neither a start nor a key for the game.
+      full.addEventListener('pointerdown', function (ev) {
+        ev.stopPropagation();
+      });
+      full.addEventListener('click', function () {
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+        else document.documentElement.requestFullscreen().catch(function () {});
+      });
+      document.addEventListener('fullscreenchange', label);
+      document.body.appendChild(full);
+    }
     // A long press opens no menu over the game.
     document.addEventListener('contextmenu', function (ev) {
       if (shown) ev.preventDefault();

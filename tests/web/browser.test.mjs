@@ -11,7 +11,7 @@ import { join } from 'node:path';
 
 import { gameUrl, openGame, readAudio, readScreen, tonesIn, waitFor } from './browser_helpers.mjs';
 import {
-  assertPage1Stays, boardDifferences, chromiumForTests, kHeight, keyWaits, kRows, kWidth, playTurns, readRow, reference,
+  assertPage1Stays, boardDifferences, chromiumForTests, differences, kHeight, keyWaits, kRows, kWidth, playTurns, readRow, reference,
   skipIntroToBoard, waitForKeyWait, waitForPage1,
 } from './game_screen.mjs';
 import { readPng } from './png.mjs';
@@ -76,6 +76,8 @@ test('the picture is sharp: at whole scales each picture pixel one block, at 1.6
     if (scale !== 1) assert.ok(box[2] === viewport.width || box[3] === viewport.height, `${label}: fills the view`);
     const palette = await page.evaluate(() => VEXA_PALETTE.map((css) => parseInt(css.slice(1), 16)));
     const colours = await readScreen(page);
+    // The full-screen button is the page's, over the picture's corner when there is no margin.
+    await page.evaluate(() => { document.getElementById('full').style.visibility = 'hidden'; });
     const shot = readPng(await page.screenshot());
     const whole = Number.isInteger(scale);
     for (let py = 0; py < 480; py++) {
@@ -117,6 +119,45 @@ test('the picture is sharp: at whole scales each picture pixel one block, at 1.6
     }
     await page.close();
   }
+});
+
+test('the browser keeps its own keys (F11, F12, F5, Alt+Left), a button makes the page full screen, a mouse click turns a rules page', async () => {
+  const page = await openGame(chromium.browser, chromium.server);
+  // The full-screen button starts no game.
+  await page.click('#full');
+  await waitFor(() => page.evaluate(() => document.fullscreenElement !== null), 10000, () => 'the page never went full screen');
+  assert.equal(await page.evaluate(() => document.getElementById('full').textContent), 'Venster');
+  assert.equal(await page.evaluate(() => window.vexaState.phase), 'start', 'the button started the game');
+  await page.click('#full');
+  await waitFor(() => page.evaluate(() => document.fullscreenElement === null), 10000, () => 'the page stayed full screen');
+
+  await page.keyboard.press('KeyX');
+  await waitForPage1(page);
+  // Each goes to the browser, unstopped, and the game does not see it: page 1 stays.
+  const before = await keyWaits(page);
+  for (const key of ['F11', 'F12', 'F5', 'Alt+ArrowLeft', 'Alt+ArrowRight']) {
+    // Dispatched to the page alone: a real F5 or Alt+Left would leave it.
+    const prevented = await page.evaluate((k) => {
+      const [mod, code] = k.includes('+') ? k.split('+') : [null, k];
+      const ev = new KeyboardEvent('keydown', { code, key: code, altKey: mod === 'Alt', bubbles: true, cancelable: true });
+      return !window.dispatchEvent(ev);
+    }, key);
+    assert.equal(prevented, false, `${key} stopped`);
+  }
+  await assertPage1Stays(page, 1200);
+  assert.equal(await keyWaits(page), before, 'a browser key reached the game');
+  // A real F11 press, too.
+  await page.keyboard.press('F11');
+  assert.deepEqual(await page.evaluate(() => window.__lastKeyDown), { key: 'F11', prevented: false });
+  await assertPage1Stays(page, 600);
+
+  // A click on the picture turns the page, as a tap does.
+  await page.mouse.click(650, 500);
+  await waitFor(async () => {
+    const screen = await readScreen(page);
+    return reference.page1.every((p) => differences(screen, p).count > 1000);
+  }, 20000, () => 'the click did not turn page 1');
+  await page.close();
 });
 
 test('rules page 1 equals the headless picture, the start key stays out, the tunes sound as scheduled', async () => {

@@ -12,6 +12,7 @@ import { loadMadeScripts } from './made_scripts.mjs';
 const { vexaFitPicture } = loadMadeScripts();
 const require = createRequire(import.meta.url);
 const { vexaTranslateKey } = require('../../platform/web/keys.js');
+const { vexaBrowserKey } = require('../../platform/web/browser_keys.js');
 const { vexaPlaceTouch, vexaShowing, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
@@ -220,4 +221,14 @@ test('the picture is crisp at whole scales, stepped between them, smooth below o
 test('the touch buttons give the keyboard codes for RETURN, TAB, ESC, SPACE and one other key', () => {
   const codes = Object.fromEntries(VEXA_TOUCH_BUTTONS.map(([, action, , , key]) => [action, vexaTranslateKey(key).bytes]));
   assert.deepEqual(codes, { stop: [27], swap: [119], confirm1: [13], yes: [32], confirm2: [9] });
+});
+
+test('the browser keeps full screen, its developer tools, reloading, back and forward; the game keeps the rest', () => {
+  const key = (code, mods = '') => ({ code, shiftKey: mods.includes('S'), ctrlKey: mods.includes('C'), altKey: mods.includes('A'), metaKey: mods.includes('M') });
+  const browsers = [key('F11'), key('F12'), key('F5'), key('F5', 'S'), key('F5', 'C'), key('ArrowLeft', 'A'), key('ArrowRight', 'A'),
+    key('Home', 'A'), key('KeyI', 'CS'), key('KeyJ', 'CS'), key('KeyC', 'CS')];
+  const games = [key('F1'), key('F6'), key('F10'), key('ArrowLeft'), key('ArrowLeft', 'C'), key('ArrowLeft', 'CA'), key('ArrowUp', 'A'),
+    key('Home'), key('KeyI', 'C'), key('KeyC', 'C'), key('Enter'), key('Tab'), key('Escape'), key('Space'), key('KeyW'), key('Digit1')];
+  for (const k of browsers) assert.equal(vexaBrowserKey(k), true, JSON.stringify(k));
+  for (const k of games) assert.equal(vexaBrowserKey(k), false, JSON.stringify(k));
 });
