@@ -2,7 +2,9 @@
 // A tiny static file server for the browser files, on the loopback address
 // only; used by ./play-web, the browser tests and the measurement script.
 import { createHash } from 'node:crypto';
+import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
+import { networkInterfaces } from 'node:os';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -41,9 +43,10 @@ function matchesTag(header, tag) {
   });
 }
 
-// Serves `root` on 127.0.0.1:`port` (0: any free port); resolves to the server.
+// Serves `root` on 127.0.0.1:`port` (0: any free port), or with `host`
+// '0.0.0.0' on every network the machine is on; resolves to the server.
 // Any page in the browser can send it requests, so none of them may stop it.
-export function serveStatic(root, port = 0) {
+export function serveStatic(root, port = 0, host = '127.0.0.1') {
   const base = resolve(root);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -81,20 +84,41 @@ export function serveStatic(root, port = 0) {
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
-    server.listen(port, '127.0.0.1', () => done(server));
+    server.listen(port, host, () => done(server));
   });
 }
 
-// node static_server.mjs ROOT [PORT]: serves until stopped. Without a port,
-// 8080, or any free one when that is taken.
+// The machine's addresses on its local networks (IPv4, not loopback).
+export function lanAddresses() {
+  return Object.values(networkInterfaces()).flat().filter((a) => a.family === 'IPv4' && !a.internal).map((a) => a.address);
+}
+
+// node static_server.mjs ROOT [PORT] [--lan]: serves until stopped. Without
+// a port, 8080, or any free one when that is taken. With --lan on the local
+// network too: it prints each address there and, for the first, a QR code
+// (by qrencode) that a phone's camera opens.
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const [root = '.', port] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const lan = args.includes('--lan');
+  const [root = '.', port] = args.filter((a) => a !== '--lan');
+  const host = lan ? '0.0.0.0' : '127.0.0.1';
   let server;
   try {
-    server = await serveStatic(root, port === undefined ? 8080 : Number(port));
+    server = await serveStatic(root, port === undefined ? 8080 : Number(port), host);
   } catch (error) {
     if (port !== undefined || error.code !== 'EADDRINUSE') throw error;
-    server = await serveStatic(root, 0);
+    server = await serveStatic(root, 0, host);
   }
-  console.log(`VEXA: http://127.0.0.1:${server.address().port}/  (Ctrl+C stops)`);
+  const at = server.address().port;
+  console.log(`VEXA: http://127.0.0.1:${at}/  (Ctrl+C stops)`);
+  if (lan) {
+    const addresses = lanAddresses();
+    if (addresses.length === 0) console.log('VEXA: this machine is on no local network');
+    for (const address of addresses) console.log(`VEXA on the local network: http://${address}:${at}/`);
+    if (addresses.length > 0) {
+      const qr = spawnSync('qrencode', ['-t', 'UTF8', '-m', '2', `http://${addresses[0]}:${at}/`], { encoding: 'utf8' });
+      if (qr.status === 0) console.log(qr.stdout);
+      else console.log('VEXA: no QR code (qrencode is not installed)');
+    }
+  }
 }

@@ -11,17 +11,19 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { lanAddresses } from './static_server.mjs';
+
 const kServer = fileURLToPath(new URL('./static_server.mjs', import.meta.url));
 const kPage = '<!doctype html><title>page</title>\n';
 
 // Starts the server on a free port in a folder holding web/index.html and a
 // file beside web/ that no request may reach.
-async function startServer(t) {
+async function startServer(t, extra = []) {
   const dir = mkdtempSync(join(tmpdir(), 'vexa-static-'));
   mkdirSync(join(dir, 'web'));
   writeFileSync(join(dir, 'web', 'index.html'), kPage);
   writeFileSync(join(dir, 'secret.txt'), 'secret');
-  const child = spawn(process.execPath, [kServer, join(dir, 'web'), '0'], {
+  const child = spawn(process.execPath, [kServer, join(dir, 'web'), '0', ...extra], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let stderr = '';
@@ -30,8 +32,8 @@ async function startServer(t) {
     child.kill();
     rmSync(dir, { recursive: true, force: true });
   });
+  let stdout = '';
   const port = await new Promise((done, fail) => {
-    let stdout = '';
     child.stdout.on('data', (chunk) => {
       stdout += chunk;
       const found = /127\.0\.0\.1:(\d+)\//.exec(stdout);
@@ -39,13 +41,13 @@ async function startServer(t) {
     });
     child.once('exit', (code) => fail(new Error(`server exited (${code}) before listening: ${stderr}`)));
   });
-  return { port, child, dir, stderr: () => stderr };
+  return { port, child, dir, stderr: () => stderr, stdout: () => stdout };
 }
 
 // One request on a connection of its own; resolves to status, headers, body.
-function fetchRaw(port, method, path, headers = {}) {
+function fetchRaw(port, method, path, headers = {}, host = '127.0.0.1') {
   return new Promise((done, fail) => {
-    const req = request({ host: '127.0.0.1', port, method, path, headers, agent: false }, (res) => {
+    const req = request({ host, port, method, path, headers, agent: false }, (res) => {
       let body = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { body += chunk; });
@@ -127,3 +129,34 @@ test('a file the browser holds is confirmed by its tag without its body, and a c
   assert.equal(changed.body, kPage.replace('page', 'PAGE'));
   assert.notEqual(changed.headers.etag, tag);
 });
+
+test('with --lan it serves the local network and prints each address there and a QR code for the first', async (t) => {
+  const addresses = lanAddresses();
+  if (addresses.length === 0) {
+    t.skip('this machine is on no local network');
+    return;
+  }
+  const server = await startServer(t, ['--lan']);
+  await waitForText(server, 'on the local network');
+  // The QR code follows the addresses; its rows are block characters.
+  const qrRows = () => server.stdout().split('\n').filter((row) => /^[\u2580-\u259f ]{20,}$/.test(row)).length;
+  const deadline = Date.now() + 5000;
+  while (qrRows() < 12 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+  const out = server.stdout();
+  for (const address of addresses) assert.match(out, new RegExp(`VEXA on the local network: http://${address.replace(/\./g, '\\.')}:${server.port}/`));
+  assert.ok(qrRows() >= 12, `no QR code: ${out}`);
+  const page = await fetchRaw(server.port, 'GET', '/', {}, addresses[0]);
+  assert.equal(page.status, 200);
+  assert.equal(page.body, kPage);
+  // Without --lan only 127.0.0.1 answers.
+  const plain = await startServer(t);
+  await assert.rejects(fetchRaw(plain.port, 'GET', '/', {}, addresses[0]));
+});
+
+async function waitForText(server, text) {
+  const deadline = Date.now() + 5000;
+  while (!server.stdout().includes(text)) {
+    if (Date.now() > deadline) throw new Error(`never printed "${text}": ${server.stdout()}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
