@@ -52,11 +52,15 @@ std::string displaySettings() {
     return settings.empty() ? "DISPLAY is not set" : settings;
 }
 
-// One line that says why: the settings that chose the display, and what SDL
-// reported (an unreachable server or a driver it does not know).
-int noDisplay(const char* reason) {
+// One line that says why: the settings that chose the display, what SDL
+// reported (an unreachable server or a driver it does not know) and what a
+// library beneath it wrote to stderr on its own (libwayland: no
+// XDG_RUNTIME_DIR), which would otherwise stand as a line before ours.
+int noDisplay(const char* reason, std::string written = {}) {
     std::string line = "vexa: no display (" + displaySettings() + ")";
     if (reason != nullptr) line += std::string(": SDL reports ") + quotedArgument(reason);
+    while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
+    if (!written.empty()) line += "; before that: " + quotedArgument(written);
     line += "\n";
     std::fputs(line.c_str(), stderr);
     return 1;
@@ -149,15 +153,15 @@ int runInWindow(const DesktopOptions& options, const std::function<void(Backend&
             if (const std::string fault = displayFault(onX, attempt); !fault.empty()) {
                 return displayFailed(fault);
             }
-            std::fputs(attempt.release().c_str(), stderr);
-            return noDisplay(reason.c_str());
+            return noDisplay(reason.c_str(), attempt.release());
         }
-    }
-    if (invisibleDriver()) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const std::string reason = std::string("no driver but the invisible ") + (driver != nullptr ? driver : "none");
-        SDL_Quit();
-        return noDisplay(reason.c_str());
+        if (invisibleDriver()) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const std::string reason =
+                std::string("no driver but the invisible ") + (driver != nullptr ? driver : "none");
+            SDL_Quit();
+            return noDisplay(reason.c_str(), attempt.release());
+        }
     }
     wakeOnSignal(true);
     // A signal during the start: no window for it.
