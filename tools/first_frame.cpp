@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,8 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 960;
 
 struct Figures {
-    std::vector<double> drawn;
     std::vector<double> picture;
+    std::vector<double> whole;  // the first picture over the whole window as it stays
     int blackFirst = 0;  // runs whose window was black before the picture
     int failed = 0;      // runs without a window or a picture
 };
@@ -61,6 +62,7 @@ void measureRun(XServer& server, const std::vector<std::string>& command, const 
     }
     // Until the picture has been there a while.
     FirstPicture first;
+    std::optional<std::vector<int>> place;
     int still = 0;
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;
     while (std::chrono::steady_clock::now() < deadline && still < 10) {
@@ -72,6 +74,7 @@ void measureRun(XServer& server, const std::vector<std::string>& command, const 
             windows.push_back(again);
         }
         first = firstPicture(log.drawings(), windows, start);
+        place = server.windowGeometry(windows.back());
         still = first.pictureMs ? still + 1 : 0;
     }
     server.closeWindow(windows.back());
@@ -87,8 +90,20 @@ void measureRun(XServer& server, const std::vector<std::string>& command, const 
         ++figures.failed;
         return;
     }
-    figures.drawn.push_back(*first.firstDrawnMs);
     figures.picture.push_back(*first.pictureMs);
+    // A window manager may show a window first at another size: when the
+    // picture first covered the window as it stayed (its part on the screen).
+    if (place) {
+        const int width = std::min((*place)[2], kScreenWidth - std::max(0, (*place)[0]));
+        const int height = std::min((*place)[3], kScreenHeight - std::max(0, (*place)[1]));
+        for (const Drawing& drawing : log.drawings()) {
+            if (drawing.window != windows.back() || !drawing.read() || !drawing.lit()) continue;
+            if (drawing.width >= width && drawing.height >= height) {
+                figures.whole.push_back(static_cast<double>(drawing.serverMs - start));
+                break;
+            }
+        }
+    }
     if (first.blackBefore > 0) ++figures.blackFirst;
 }
 
@@ -96,13 +111,13 @@ std::string spread(std::vector<double> ms) {
     if (ms.empty()) return "none";
     std::sort(ms.begin(), ms.end());
     char text[96];
-    std::snprintf(text, sizeof text, "median %5.0f ms (%3.0f to %3.0f)", ms[ms.size() / 2], ms.front(), ms.back());
+    std::snprintf(text, sizeof text, "%3.0f ms (%3.0f to %3.0f)", ms[ms.size() / 2], ms.front(), ms.back());
     return text;
 }
 
 void print(const std::string& who, const Figures& figures, int runs) {
-    std::printf("  %-14s first picture %s, first drawing %s, black first in %d of %d runs", who.c_str(),
-                spread(figures.picture).c_str(), spread(figures.drawn).c_str(), figures.blackFirst, runs);
+    std::printf("  %-13s first picture %s, over the whole window %s, black first in %d of %d runs", who.c_str(),
+                spread(figures.picture).c_str(), spread(figures.whole).c_str(), figures.blackFirst, runs);
     if (figures.failed > 0) std::printf(", %d without a picture", figures.failed);
     std::printf("\n");
 }
@@ -129,8 +144,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vexa_first_frame [--runs N] [--minimal PROGRAM] PROGRAM...\n");
         return 2;
     }
-    std::printf("start to first picture, median of %d runs (X Damage on the window; first drawing: anything "
-                "at all in it, black or not):\n", runs);
+    std::printf("start to first picture: median (least to most) of %d runs, from X Damage on the window; first "
+                "picture: the first drawing in it not all black; over the whole window: the first that covers it "
+                "at the size it stays\n", runs);
     // Without a window manager nobody carries out a full-screen request;
     // with one (as on a desktop) it is carried out at once.
     for (const bool windowManager : {false, true}) {
