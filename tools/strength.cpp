@@ -210,14 +210,17 @@ int main(int argc, char** argv) {
     }
     const double n = static_cast<double>(games);
     const double score = (static_cast<double>(all.winsA) + 0.5 * static_cast<double>(all.draws)) / n;
-    // The interval of a mean of game scores 1, 1/2 and 0.
-    const double squares = (static_cast<double>(all.winsA) + 0.25 * static_cast<double>(all.draws)) / n;
-    const double half = 1.96 * std::sqrt(std::max(0.0, squares - score * score) / n);
+    // Wilson's score interval: unlike the normal one it does not shrink to
+    // a point when every game went one way, and it stays inside 0 .. 1.
+    constexpr double z = 1.96;
+    const double z2n = z * z / n;
+    const double centre = (score + z2n / 2) / (1 + z2n);
+    const double half = z * std::sqrt(score * (1 - score) / n + z2n / (4 * n)) / (1 + z2n);
     std::printf("%s vs %s: %ld games, seed %llu: %ld won, %ld lost, %ld drawn; mean lead %+.2f\n",
                 names[0].c_str(), names[1].c_str(), games, static_cast<unsigned long long>(seed), all.winsA,
                 all.winsB, all.draws, static_cast<double>(all.marginA) / n);
     std::printf("%s win rate %.2f %%  (95 %% interval %.2f .. %.2f %%)\n", names[0].c_str(), 100 * score,
-                100 * std::max(0.0, score - half), 100 * std::min(1.0, score + half));
+                100 * std::max(0.0, centre - half), 100 * std::min(1.0, centre + half));
     printTimes("A", names[0], all.decisionsA);
     printTimes("B", names[1], all.decisionsB);
     return 0;

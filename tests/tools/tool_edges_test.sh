@@ -100,6 +100,11 @@ strength_options() {
   # Seed 0, as the soak takes it; each value after '=' or as the next argument.
   expect 0 '' "$strength" --games 2 --threads 1 --seed 0 greedy random
   grep -q '^greedy vs random: 2 games, seed 0:' "$work/out" || fail "--seed 0: $(cat "$work/out")"
+  # Two games won of two still leave a wide interval, not one point.
+  local interval
+  interval=$(sed -nE 's/.*95 % interval ([0-9.]+) \.\. ([0-9.]+) %.*/\1 \2/p' "$work/out")
+  awk -v i="$interval" 'BEGIN { split(i, b, " "); exit !(b[1] + 0 < b[2] - 10) }' ||
+    fail "two games: the interval is '$interval': $(grep 'win rate' "$work/out")"
   expect 0 '' "$strength" --games=2 --threads=1 --seed=7 lookahead:0 rollout:1:1
   grep -q '^lookahead:0 vs rollout:1:1: 2 games, seed 7:' "$work/out" || fail "--seed=7: $(cat "$work/out")"
   # The script says so before it builds anything.
