@@ -169,7 +169,6 @@ if (typeof window !== 'undefined') {
         else document.documentElement.requestFullscreen().catch(function () {});
       });
       document.addEventListener('fullscreenchange', label);
-      document.body.appendChild(full);
     }
     // A long press opens no menu over the game.
     document.addEventListener('contextmenu', function (ev) {
@@ -195,6 +194,10 @@ if (typeof window !== 'undefined') {
       canvas.style.opacity = showing.step ? '0' : '';
       Module.vexaPage.showStepped(showing.step);
       document.documentElement.classList.toggle('touch', shown);
+      // With the touch buttons, under player 1's, where it covers neither
+      // the picture nor a button; otherwise in the page's top right corner.
+      var home = shown ? groups[0] : document.body;
+      if (full && full.parentNode !== home) home.appendChild(full);
       groups.forEach(function (group, i) {
         group.hidden = !shown;
         if (!shown) return;

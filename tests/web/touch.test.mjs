@@ -46,10 +46,11 @@ function measure(page) {
       view: [innerWidth, innerHeight],
       scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
       canvas: box(canvas),
+      full: box(document.getElementById('full')),
       rendering: getComputedStyle(canvas).imageRendering,
       // The canvas that shows the picture between whole scales: its step.
       stepped: document.getElementById('view').hidden ? 0 : document.getElementById('view').width / 640,
-      buttons: [...document.querySelectorAll('.pad button')].map((b) => ({
+      buttons: [...document.querySelectorAll('.pad button:not(#full)')].map((b) => ({
         group: b.parentElement.id,
         action: b.dataset.action,
         text: b.innerText.replace(/\s+/g, ' '),
@@ -83,6 +84,11 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
   const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport });
   const m = await measure(page);
   assertFits(m, 'at load');
+  // The full-screen button on the page, clear of the picture.
+  const f = m.full;
+  assert.ok(f.width > 0 && f.left >= 0 && f.top >= 0 && f.left + f.width <= width && f.top + f.height <= height, 'the full-screen button on the page');
+  assert.ok(f.left >= m.canvas.left + m.canvas.width || f.left + f.width <= m.canvas.left || f.top >= m.canvas.top + m.canvas.height ||
+    f.top + f.height <= m.canvas.top, `the full-screen button over the picture: ${JSON.stringify(f)}`);
   const expected = {
     // The picture across the full width, the buttons under it.
     portrait: { canvas: { left: 0, top: 0, width: 360, height: 270 }, rendering: 'auto', stepped: 0 },
