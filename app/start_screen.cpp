@@ -28,7 +28,8 @@ std::string_view computerChoiceText(ComputerPlays plays) {
 
 }  // namespace
 
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst, std::string_view savedGame) {
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst, std::string_view savedGame,
+                     std::span<const std::string> lastResults) {
     screen.clear();
     // A double frame in the title colour of the rules pages.
     screen.drawBox(132, 120, 507, 359, 11);
@@ -55,6 +56,12 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     screen.printText(computer, false);
     printCentred(screen, 19, saved ? "druk op 1, 2 of 3, of klik op je keuze;" : "druk op 1 of 2, of klik op je keuze;", 14);
     printCentred(screen, 20, "een andere toets kiest de gele", 14);
+    if (!lastResults.empty()) {
+        printCentred(screen, 24, "laatste uitslagen (speler 1 - speler 2)", 3);
+        for (std::size_t i = 0; i < lastResults.size() && i < 4; ++i) {
+            printCentred(screen, 25 + static_cast<int>(i), lastResults[i], 7);
+        }
+    }
 }
 
 bool startCarriesOn(int key, int row) {

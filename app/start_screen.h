@@ -2,6 +2,8 @@
 // The page's start screen: two players, or against the computer.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "computer/computer_option.h"
@@ -20,9 +22,11 @@ inline constexpr std::string_view kCarryOnText = "3  verder met het bewaarde spe
 // The start screen, drawn with the console's own font and colours: the
 // computer's choice as `offered` plays it, and in yellow when it is the one
 // any key takes. With `savedGame` (its description) the third choice
-// carries it on and is the yellow one, the description on row 29 below.
+// carries it on and is the yellow one, the description on row 29 below;
+// the last finished games (`lastResults`, at most four, newest first) stand
+// on rows 24 to 28 under the frame.
 void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst,
-                     std::string_view savedGame = {});
+                     std::string_view savedGame = {}, std::span<const std::string> lastResults = {});
 
 // Whether the first press chooses the computer: key 1 or a click on its
 // row two players, key 2 or a click on its row the computer, any other key

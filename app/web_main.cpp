@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/page_storage.h"
 #include "app/players.h"
@@ -17,6 +18,7 @@
 #include "platform/web/web_backend.h"
 #include "saves/kept_program.h"
 #include "saves/offer.h"
+#include "saves/results.h"
 #include "seats/seats.h"
 
 namespace {
@@ -37,7 +39,7 @@ struct StartChoice {
 // click. Gives whom the computer plays (nobody for two players), or that
 // the saved game (when there is one) goes on; the page then says who plays
 // whom under the picture.
-StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame* saved) {
+StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame* saved, vexa::saves::Storage& storage) {
     using namespace vexa;
     // What the address asks for (?computer=1, 2 or both; ?level=...):
     // the computer's choice is then the one shown first.
@@ -49,8 +51,14 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     const bool computerFirst = offered.plays != ComputerPlays::kNobody;
     if (!computerFirst) offered.plays = ComputerPlays::kPlayer2;
 
+    // The last few finished games, newest first; a damaged history shows what it can.
+    const saves::History history = storage.readResults();
+    std::vector<std::string> last;
+    for (auto game = history.games.rbegin(); game != history.games.rend() && last.size() < 4; ++game) {
+        last.push_back(saves::describeResultInDutch(*game));
+    }
     Framebuffer screen;
-    app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "");
+    app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "", last);
     backend.present(screen);
     StartChoice choice{offered, false};
     const StartPress press = backend.waitForStartPress();
@@ -88,12 +96,12 @@ int main() {
         saves::KeptRun run;
         // After a reload the start screen offers the saved game as its third choice.
         std::optional<StartChoice> start;
-        run.ask = [&start](Console&, const saves::SavedGame& saved) {
-            start = waitForStart(backend, &saved);
+        run.ask = [&start, &storage](Console&, const saves::SavedGame& saved) {
+            start = waitForStart(backend, &saved, *storage);
             return start->carryOn;
         };
-        run.newGameSeats = [&start] {
-            if (!start) start = waitForStart(backend, nullptr);
+        run.newGameSeats = [&start, &storage] {
+            if (!start) start = waitForStart(backend, nullptr, *storage);
             return saves::savedSeatsOf(start->players);
         };
         run.seatsFor = [&start, &players](const saves::SavedSeats& seats) {

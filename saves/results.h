@@ -42,4 +42,8 @@ std::string appendResult(const std::string& path, const GameResult& result);
 // The history as `vexa --results` prints it, dates in local time.
 std::string describeHistory(const History& history);
 
+// One game in the page's words, for its start screen (at most 60 columns):
+// "26-12 06:40  speler 2: computer (sterk)     120 -  98, bank  36".
+std::string describeResultInDutch(const GameResult& result);
+
 }  // namespace vexa::saves

@@ -124,6 +124,23 @@ TEST_F(HistoryFile, NoFileIsNoGamesAndAnUnreadableOneSaysSo) {
     EXPECT_NE(appendResult(path_, kFirst), "");
 }
 
+TEST(Results, ALineInThePagesWordsSaysWhenWhoAndTheTotals) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    struct Case {
+        GameResult result;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{1798261200, {0, 2}, {120, 98, 36}}, "26-12 05:00  twee spelers                   120 -  98, bank  36"},
+             {{1798261200, {2, 0}, {7, 864, 216}}, "26-12 05:00  speler 2: computer (makkelijk)   7 - 864, bank 216"},
+             {{1798261200, {3, 1}, {1, 2, 3}}, "26-12 05:00  computer tegen zichzelf (normaal)   1 -   2, bank   3"},
+         }) {
+        EXPECT_EQ(describeResultInDutch(c.result), c.text);
+        EXPECT_LE(describeResultInDutch(c.result).size(), 80u);
+    }
+}
+
 TEST(Results, TheTotalsAreTheFinalScoringsOfTheLastState) {
     // Against a game played through: the totals its final screen showed.
     char pattern[] = "/tmp/vexa-results-game-XXXXXX";

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page keeps the game in its own storage after every move: a reload
 // mid-game offers it on the start screen and carries it on where it stood,
-// with two people and against the computer.
+// with two people and against the computer; the last finished games stand
+// under the start screen's frame.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -65,6 +66,38 @@ test('a reload mid-game offers the saved game on the start screen and carries it
     assert.equal(label, players, `${query}: the same players`);
     await page.close();
   }
+});
+
+// CRC-32 (IEEE), as the results' lines carry it.
+function crc32(text) {
+  let crc = 0xffffffff;
+  for (let i = 0; i < text.length; i++) {
+    crc ^= text.charCodeAt(i);
+    for (let k = 0; k < 8; k++) crc = crc & 1 ? 0xedb88320 ^ (crc >>> 1) : crc >>> 1;
+  }
+  return ((crc ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+}
+
+test('the start screen shows the last finished games, newest first, and leaves a damaged line out', async () => {
+  const line = (when, seats, level, totals) => {
+    const body = `vexa-result 1 ${when} ${seats} ${level} ${totals.join(' ')}`;
+    return `${body} ${crc32(body)}\n`;
+  };
+  const history = line(1798261200, 0, 2, [120, 98, 36]) + 'vexa-result 1 garbage\n' + line(1798264800, 2, 1, [77, 140, 30]);
+  const page = await openGame(chromium.browser, chromium.server);
+  await page.evaluate((text) => window.localStorage.setItem('vexa.results', text), history);
+  await page.reload();
+  let screen;
+  await waitFor(async () => {
+    screen = await readScreen(page);
+    return readRow(screen, 24).includes('laatste uitslagen');
+  }, 20000, () => `no results under the frame: ${readRow(screen, 24)}`);
+  assert.match(readRow(screen, 25), /speler 2: computer \(normaal\)\s+77 - 140, bank  30/);
+  assert.match(readRow(screen, 26), /twee spelers\s+120 -  98, bank  36/);
+  assert.equal(readRow(screen, 27).trim(), '');
+  // Nothing to carry on: the two choices as always.
+  assert.ok(!readRow(screen, 13).includes('verder'), readRow(screen, 13));
+  await page.close();
 });
 
 test('a game stopped with ESC and SPACE leaves nothing to carry on', async () => {
