@@ -3,6 +3,7 @@
 #include "saves/offer.h"
 
 #include "platform/console.h"
+#include "words/words.h"
 
 namespace vexa::saves {
 
@@ -10,18 +11,30 @@ namespace {
 
 constexpr const char* kLevelWords[] = {"makkelijk", "normaal", "sterk"};
 
+// The spoken language's text for `dutch`, with {1}, {2} ... filled in.
+std::string filled(std::string_view dutch, std::initializer_list<std::string> values) {
+    std::string text(translated(kOfferContext, dutch));
+    int n = 1;
+    for (const std::string& value : values) {
+        const std::string mark = "{" + std::to_string(n++) + "}";
+        if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string describeSavedGame(const SavedGame& game) {
     const GameState& s = game.state;
     // The next move's number as the panel will show it.
-    std::string text = "Bewaard spel: nog " + std::to_string(s.movesLeft - 1) + " zetten, stand " +
-                       std::to_string(s.scores(1)) + " - " + std::to_string(s.scores(2));
-    const std::string level = std::string(" (") + kLevelWords[game.seats.computerLevel % 3] + ")";
+    const std::string text = filled("Bewaard spel, nog {1} zetten: {2} - {3}",
+                                    {std::to_string(s.movesLeft - 1), std::to_string(s.scores(1)),
+                                     std::to_string(s.scores(2))});
+    const std::string level = kLevelWords[game.seats.computerLevel % 3];
     switch (game.seats.computerPlays) {
-        case 1: return text + ", speler 1 is de computer" + level;
-        case 2: return text + ", speler 2 is de computer" + level;
-        case 3: return text + ", de computer speelt beide" + level;
+        case 1: return text + filled(", speler {1}: de computer ({2})", {"1", level});
+        case 2: return text + filled(", speler {1}: de computer ({2})", {"2", level});
+        case 3: return text + filled(", beide: de computer ({1})", {level});
         default: return text;
     }
 }
@@ -34,7 +47,7 @@ bool offerToCarryOn(Console& console, const SavedGame& game) {
     console.printText(describeSavedGame(game), false);
     console.setColour(14);
     console.locate(kOfferRow + 1, 1);
-    console.printText(kOfferQuestion, false);
+    console.printText(translated(kOfferContext, kOfferQuestion), false);
     console.setColour(15);
     for (;;) {
         const std::string key = console.readKey();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "saves/save_format.h"
 
@@ -14,9 +15,13 @@ class Console;
 namespace vexa::saves {
 
 inline constexpr int kOfferRow = 29;
+// Where the question's words stand in the catalogues (words/words.h): the
+// Dutch is the key, {1}, {2} ... the values that go in.
+inline constexpr std::string_view kOfferContext = "screen: saved game";
 inline constexpr const char* kOfferQuestion = "Verder spelen? J = ja, N = nieuw spel";
 
-// "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)"
+// "Bewaard spel, nog 96 zetten: 34 - 28, speler 2: de computer (sterk)",
+// in the spoken language (at most 80 columns).
 std::string describeSavedGame(const SavedGame& game);
 
 // Shows the saved game and the question, waits for J or N (other keys do

@@ -9,6 +9,7 @@
 #include "saves/offer.h"
 #include "saves/results.h"
 #include "saves/tests/seeded_game.h"
+#include "tests/support/languages.h"
 #include "tests/support/screen_text.h"
 
 namespace vexa::saves {
@@ -29,15 +30,33 @@ TEST(Offer, SaysWhatIsSavedInOneRow) {
         const char* text;
     };
     for (const Case& c : std::vector<Case>{
-             {{0, 2}, "Bewaard spel: nog 96 zetten, stand 34 - 28"},
-             {{1, 0}, "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 1 is de computer (makkelijk)"},
-             {{2, 2}, "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)"},
-             {{3, 1}, "Bewaard spel: nog 96 zetten, stand 34 - 28, de computer speelt beide (normaal)"},
+             {{0, 2}, "Bewaard spel, nog 96 zetten: 34 - 28"},
+             {{1, 0}, "Bewaard spel, nog 96 zetten: 34 - 28, speler 1: de computer (makkelijk)"},
+             {{2, 2}, "Bewaard spel, nog 96 zetten: 34 - 28, speler 2: de computer (sterk)"},
+             {{3, 1}, "Bewaard spel, nog 96 zetten: 34 - 28, beide: de computer (normaal)"},
          }) {
         const std::string text = describeSavedGame(gameWith(97, 34, 28, c.seats));
         EXPECT_EQ(text, c.text);
         EXPECT_LE(text.size(), 80u);
     }
+}
+
+TEST(Offer, SpeaksTheGamesLanguageAndFitsItsRowInEvery) {
+    for (const std::string& language : ::vexa::testing::everyLanguage()) {
+        const ::vexa::testing::Speaking speaking{language};
+        for (const std::uint8_t plays : {0, 1, 2, 3}) {
+            const std::string text = describeSavedGame(gameWith(217, 648, 648, {plays, 0}));
+            EXPECT_LE(text.size(), 80u) << language << ": " << text;
+            EXPECT_EQ(text.find('{'), std::string::npos) << language << ": " << text;
+        }
+    }
+    const ::vexa::testing::Speaking english{"en"};
+    EXPECT_EQ(describeSavedGame(gameWith(97, 34, 28, {2, 2})),
+              "Saved game, 96 moves to go: 34 - 28, player 2: the computer (sterk)");
+    HeadlessConsole h;
+    h.backend.setOnIdle([&] { h.backend.press("j"); });
+    EXPECT_TRUE(offerToCarryOn(h.console, gameWith(97, 34, 28, {0, 2})));
+    EXPECT_EQ(::vexa::testing::textAt(h.backend.presented(), 30, 1, 36), "Carry on? J (ja) = yes, N = new game");
 }
 
 TEST(Offer, OnlyJOrNAnswers) {
@@ -61,8 +80,8 @@ TEST(Offer, OnlyJOrNAnswers) {
         EXPECT_EQ(offerToCarryOn(h.console, gameWith(97, 34, 28, {2, 2})), c.carryOn) << c.keys.back();
         EXPECT_EQ(h.backend.keysRead(), c.read);
         const Framebuffer& shown = h.backend.presented();
-        EXPECT_EQ(::vexa::testing::textAt(shown, 29, 1, 75),
-                  "Bewaard spel: nog 96 zetten, stand 34 - 28, speler 2 is de computer (sterk)");
+        EXPECT_EQ(::vexa::testing::textAt(shown, 29, 1, 67),
+                  "Bewaard spel, nog 96 zetten: 34 - 28, speler 2: de computer (sterk)");
         EXPECT_EQ(::vexa::testing::textAt(shown, 30, 1, 37), kOfferQuestion);
         // Nothing else on the black screen.
         for (int row = 1; row <= 28; ++row) EXPECT_EQ(::vexa::testing::textAt(shown, row, 1, 80), std::string(80, ' '));

@@ -51,7 +51,7 @@ test('a reload mid-game offers the saved game on the start screen and carries it
       offer = await readScreen(page);
       return readRow(offer, 13).includes('3  verder met het bewaarde spel');
     }, 20000, () => `no third choice on the start screen: ${readRow(offer, 13)}`);
-    assert.match(readRow(offer, 29), new RegExp(`Bewaard spel: nog ${panel.move} zetten, stand ${panel.scores[0]} - ${panel.scores[1]}`));
+    assert.match(readRow(offer, 29), new RegExp(`Bewaard spel, nog ${panel.move} zetten: ${panel.scores[0]} - ${panel.scores[1]}`));
     await page.keyboard.press('Digit3');
     await page.waitForFunction(() => window.vexaState.phase === 'running' && window.vexaState.waitingForKey, null, { timeout: 20000 });
     const after = await readScreen(page);
