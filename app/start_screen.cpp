@@ -39,8 +39,9 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     // The choice that any other key takes stands out in yellow.
     const std::string_view computer = computerChoiceText(offered);
     const bool saved = !savedGame.empty();
-    const int width = static_cast<int>(
-        std::max({computer.size(), kTwoPlayersText.size(), saved ? kCarryOnText.size() : std::size_t{0}}));
+    const std::string farAway = std::string(saved ? "4  " : "3  ") + std::string(kFarAwayWords);
+    const int width = static_cast<int>(std::max(
+        {computer.size(), kTwoPlayersText.size(), farAway.size(), saved ? kCarryOnText.size() : std::size_t{0}}));
     const int column = (Framebuffer::kColumns - width) / 2 + 1;
     if (saved) {
         screen.setColour(14);
@@ -54,14 +55,21 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     screen.setColour(computerFirst && !saved ? 14 : 7);
     screen.locate(kComputerRow, column);
     screen.printText(computer, false);
-    printCentred(screen, 19, saved ? "druk op 1, 2 of 3, of klik op je keuze;" : "druk op 1 of 2, of klik op je keuze;", 14);
-    printCentred(screen, 20, "een andere toets kiest de gele", 14);
+    screen.setColour(7);
+    screen.locate(kFarAwayRow, column);
+    screen.printText(farAway, false);
+    printCentred(screen, 21, saved ? "druk op 1, 2, 3 of 4, of klik op je keuze;" : "druk op 1, 2 of 3, of klik op je keuze;", 14);
+    printCentred(screen, 22, "een andere toets kiest de gele", 14);
     if (!lastResults.empty()) {
         printCentred(screen, 24, "laatste uitslagen (speler 1 - speler 2)", 3);
         for (std::size_t i = 0; i < lastResults.size() && i < 4; ++i) {
             printCentred(screen, 25 + static_cast<int>(i), lastResults[i], 7);
         }
     }
+}
+
+bool startChoosesFarAway(int key, int row, bool savedGame) {
+    return key == (savedGame ? '4' : '3') || row == kFarAwayRow;
 }
 
 bool startCarriesOn(int key, int row) {

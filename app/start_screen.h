@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's start screen: two players, or against the computer.
+// The page's start screen: two players, against the computer, with
+// someone far away, or the saved game carried on.
 #pragma once
 
 #include <span>
@@ -11,13 +12,17 @@
 
 namespace vexa::app {
 
-// The start screen's two choices, by text row, and the third when a game
-// was left unfinished (a reload, a dropped page).
+// The start screen's choices, by text row: two players, the computer, with
+// someone far away, and above them the saved game when one was left
+// unfinished (a reload, a dropped page), which then takes key 3 and puts
+// the far-away game on key 4.
 inline constexpr int kTwoPlayersRow = 15;
 inline constexpr int kComputerRow = 17;
+inline constexpr int kFarAwayRow = 19;
 inline constexpr int kCarryOnRow = 13;
 inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
 inline constexpr std::string_view kCarryOnText = "3  verder met het bewaarde spel";
+inline constexpr std::string_view kFarAwayWords = "met iemand op afstand";
 
 // The start screen, drawn with the console's own font and colours: the
 // computer's choice as `offered` plays it, and in yellow when it is the one
@@ -39,5 +44,10 @@ bool startChoosesComputer(int key, int row, bool computerFirst);
 // it on. Key 3 or a click on its row does, and so does every press that
 // chooses neither of the others (the yellow choice is this one then).
 bool startCarriesOn(int key, int row);
+
+// Whether the first press chooses a game with someone far away: its key (3,
+// or 4 with a saved game on the screen) or a click on its row. Asked before
+// the other choices.
+bool startChoosesFarAway(int key, int row, bool savedGame);
 
 }  // namespace vexa::app

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The browser program's entry: the saved game offered after a reload, else
-// the start screen (two players or against the computer); one run of the
-// game, kept in the page's storage as it goes; then the page's game-over
-// notice.
+// the start screen (two players, against the computer or with someone far
+// away); one run of the game, kept in the page's storage as it goes (not
+// yet one with someone far away); then the page's game-over notice. A page
+// opened from an invitation runs no game of its own: it shows the inviting
+// page's.
 #include <emscripten.h>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "app/players.h"
 #include "app/start_screen.h"
 #include "computer/play.h"
+#include "online/remote_seat.h"
 #include "platform/console.h"
 #include "platform/web/web_backend.h"
 #include "saves/kept_program.h"
@@ -34,6 +38,10 @@ struct StartChoice {
     vexa::ComputerOption players;
     bool carryOn = false;
 };
+
+// The start screen chose a game with someone far away: it leaves the kept
+// program (the saved game stays saved) and runs on its own.
+struct FarAwayChosen {};
 
 // Shows the start screen and sleeps until the player chooses by key or
 // click. Gives whom the computer plays (nobody for two players), or that
@@ -62,6 +70,7 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     backend.present(screen);
     StartChoice choice{offered, false};
     const StartPress press = backend.waitForStartPress();
+    if (app::startChoosesFarAway(press.key, press.row, saved != nullptr)) throw FarAwayChosen{};
     if (saved && app::startCarriesOn(press.key, press.row)) {
         choice.carryOn = true;
         return choice;
@@ -81,11 +90,25 @@ void warn(vexa::WebBackend& backend, const std::string& players, const std::stri
     backend.showPlayers(players.empty() ? words : players + " \u2014 " + words);
 }
 
+// The inviting side: the link, the wait for the friend, then the one game,
+// the friend's keys playing player 2.
+void runWithSomeoneFarAway(vexa::WebBackend& backend) {
+    backend.inviteFarAway();
+    backend.showPlayers(vexa::online::kInviterPlayers);
+    vexa::Seats seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>());
+    vexa::runGameWithSeats(backend, seats);
+}
+
 }  // namespace
 
 int main() {
     // Static: the page keeps the backend alive while the program sleeps.
     static vexa::WebBackend backend;
+    if (backend.joiningFarAway()) {
+        const int status = backend.showFarAwayGame();
+        vexa_js_finished(status, "");
+        return status;
+    }
     int status = 0;
     std::string error;
     try {
@@ -111,7 +134,11 @@ int main() {
             backend.showPlayers(players);
             return computer::seatsFor(option);
         };
-        saves::runKeptProgram(backend, keeper, run);
+        try {
+            saves::runKeptProgram(backend, keeper, run);
+        } catch (const FarAwayChosen&) {
+            runWithSomeoneFarAway(backend);
+        }
     } catch (const vexa::ProgramExit& exit) {
         status = exit.status;
     } catch (const std::exception& fault) {

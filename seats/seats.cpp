@@ -41,8 +41,13 @@ bool Seats::seatMayPress() const {
 }
 
 std::string_view Seats::admit(std::string_view key, int seat) {
+    admitting_ = seat;
     if (!seatChooses()) return seat == Keyboard::kHere ? key : std::string_view{};
-    if (seat == mover_) return progress_.askingStop ? std::string_view{} : key;
+    // The stop question waits for the answer of whoever asked it: the seat
+    // (someone far away in his own choice) answers as in a game of two
+    // people; the person here in another seat's choice as below.
+    if (progress_.askingStop && seat != askedBy_) return {};
+    if (seat == mover_) return key;
     if (seat != Keyboard::kHere) return {};
     // The person here in another seat's choice: he may ask to stop and
     // answer; the answer that says no would choose, so it stands as a swap,
@@ -53,7 +58,9 @@ std::string_view Seats::admit(std::string_view key, int seat) {
 
 void Seats::entered(std::string_view key) {
     // Every key that enters during a choice is read by it, in this order.
+    const bool asking = progress_.askingStop;
     if (mover_ != 0) takeChoiceKey(progress_, key, confirmKey_);
+    if (!asking && progress_.askingStop) askedBy_ = admitting_;
     pressAt_ = kForever;
 }
 

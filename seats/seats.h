@@ -4,7 +4,9 @@
 // person here (the computer's), the person's keys never choose for it: his
 // ESC still asks to stop and his next key answers, SPACE stopping and any
 // other counting as a swap; only that seat's own keys choose, one at a time
-// once the game has taken the previous one. Outside such a choice the
+// once the game has taken the previous one. A seat that asks to stop in its own
+// choice (someone far away) answers its question itself, and the person
+// here does not. Outside such a choice the
 // person here presses as in a game of two people.
 //
 // How a program runs a game with seats, on any backend:
@@ -70,6 +72,8 @@ private:
     int mover_ = 0;  // whose choice began last; 0 before the first
     char confirmKey_ = 0;
     ChoiceProgress progress_;  // that choice as the keys the queue took make it
+    int admitting_ = Keyboard::kHere;  // whose press the keyboard brings now
+    int askedBy_ = Keyboard::kHere;    // whose key asked the stop question
     PitCycles pressAt_ = kForever;
 };
 

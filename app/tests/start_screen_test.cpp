@@ -31,7 +31,29 @@ TEST(StartScreen, EachFirstPressMakesItsChoice) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(startChoosesComputer(c.key, c.row, c.computerFirst), c.computer) << c.what;
+        EXPECT_FALSE(startChoosesFarAway(c.key, c.row, false)) << c.what;
+        EXPECT_FALSE(startChoosesFarAway(c.key, c.row, true)) << c.what;
     }
+}
+
+TEST(StartScreen, ItsKeyOrAClickOnItsRowPlaysWithSomeoneFarAway) {
+    struct Case {
+        const char* what;
+        int key;
+        int row;
+        bool savedGame;
+        bool farAway;
+    };
+    const Case cases[] = {
+        {"key 3", '3', 0, false, true},
+        {"key 3 with a saved game: that carries it on", '3', 0, true, false},
+        {"key 4 with a saved game", '4', 0, true, true},
+        {"key 4 without", '4', 0, false, false},
+        {"a click on its row", 0, kFarAwayRow, false, true},
+        {"a click on its row with a saved game", 0, kFarAwayRow, true, true},
+        {"a click below it", 0, kFarAwayRow + 1, false, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(startChoosesFarAway(c.key, c.row, c.savedGame), c.farAway) << c.what;
 }
 
 TEST(StartScreen, WithASavedGameEveryPressButTheOtherTwoChoicesCarriesItOn) {

@@ -33,7 +33,11 @@ Module.vexaPage = (function () {
   var notice = document.getElementById('notice');
   var image = null;
   var clockStart = 0;
-  var keys = [];  // presses not yet taken by the program; [] is a key without a code
+  // Presses not yet taken by the program, each with its seat (0 here, 2 far
+  // away); [] is a key without a code.
+  var keys = [];
+  // Where the keys of a page that only shows another's game go instead.
+  var keySink = null;
   var wake = null;
   var heldStartKey = null;
   var startResolve = null;
@@ -80,8 +84,12 @@ Module.vexaPage = (function () {
     if (wake) wake();
   }
 
-  function queueKey(bytes) {
-    keys.push(bytes);
+  function queueKey(bytes, seat) {
+    if (keySink) {
+      if (bytes.length) keySink(bytes);
+      return;
+    }
+    keys.push({ bytes: bytes, seat: seat || 0 });
     wakeUp();
   }
 
@@ -244,14 +252,19 @@ Module.vexaPage = (function () {
       picture.putImageData(image, 0, 0, x, y, w, h);
       drawStepped(x, y, w, h);
       status.presents++;
+      Module.vexaOnline.presented(rgba, x, y, w, h);
       if (status.firstPictureMs === null) status.firstPictureMs = performance.now();
     },
+    // The key's length, with its seat times 256; -1 for a key without a code.
     takeKey: function (out) {
       if (keys.length === 0) return 0;
-      var bytes = keys.shift();
-      if (bytes.length === 0) return -1;
-      HEAPU8.set(bytes, out);
-      return bytes.length;
+      var key = keys.shift();
+      if (key.bytes.length === 0) return -1;
+      HEAPU8.set(key.bytes, out);
+      return key.bytes.length | (key.seat << 8);
+    },
+    setKeySink: function (sink) {
+      keySink = sink;
     },
     // Resolves after `ms` (negative: never) or as soon as a key arrives.
     sleep: function (ms) {
@@ -375,6 +388,7 @@ Module.vexaPage = (function () {
     // goes to the console, the player reads a Dutch notice.
     finished: function (exitStatus, error) {
       if (error) console.error('VEXA:', error);
+      Module.vexaOnline.finished(exitStatus);
       status.phase = 'over';
       status.exitStatus = exitStatus;
       status.waitingForKey = false;

@@ -30,6 +30,9 @@ EM_ASYNC_JS(int, vexa_js_wait_start, (int* row), {
     HEAP32[row >> 2] = press.row;
     return press.key;
 });
+EM_JS(int, vexa_js_joining, (), { return Module.vexaOnline.joining() ? 1 : 0; });
+EM_ASYNC_JS(int, vexa_js_invite, (), { return await Module.vexaOnline.invite(); });
+EM_ASYNC_JS(int, vexa_js_join, (), { return await Module.vexaOnline.join(); });
 EM_JS(int, vexa_js_offered_computer, (), { return Module.vexaPage.offeredComputer(); });
 EM_JS(int, vexa_js_offered_level, (), { return Module.vexaPage.offeredLevel(); });
 EM_JS(void, vexa_js_show_players, (const char* text), { Module.vexaPage.showPlayers(UTF8ToString(text)); });
@@ -90,13 +93,15 @@ void WebBackend::takeKeys() {
     if (keyboard_ == nullptr) return;
     char key[2];
     for (;;) {
-        const int length = vexa_js_take_key(key);
-        if (length == 0) return;
-        if (length < 0) {
+        const int taken = vexa_js_take_key(key);
+        if (taken == 0) return;
+        if (taken < 0) {
             keyboard_->pressModifier();
-        } else {
-            keyboard_->press(std::string_view(key, static_cast<std::size_t>(length)));
+            continue;
         }
+        // The page checked the length (1 or 2) and the seat (here or far away).
+        const int length = std::clamp(taken & 0xFF, 1, 2);
+        keyboard_->press(std::string_view(key, static_cast<std::size_t>(length)), taken >> 8);
     }
 }
 
@@ -143,6 +148,12 @@ StartPress WebBackend::waitForStartPress() {
     press.key = vexa_js_wait_start(&press.row);
     return press;
 }
+
+bool WebBackend::joiningFarAway() { return vexa_js_joining() != 0; }
+
+void WebBackend::inviteFarAway() { vexa_js_invite(); }
+
+int WebBackend::showFarAwayGame() { return vexa_js_join(); }
 
 void WebBackend::showPlayers(const std::string& text) { vexa_js_show_players(text.c_str()); }
 

@@ -47,6 +47,16 @@ public:
     // Sleeps until the first key press or click of the page, which opens
     // the sound and is not handed to the game, and gives it.
     StartPress waitForStartPress();
+    // A game with someone far away (online.js). The page was opened from
+    // an invitation: it plays the other's game as player 2.
+    bool joiningFarAway();
+    // Shows the link to send and sleeps until the friend is there; the
+    // friend's keys then come in as player 2's. Without a broker the page
+    // says so and it sleeps on.
+    void inviteFarAway();
+    // The page that joined: shows the inviting page's pictures and sends
+    // its keys until that game is over. Gives its exit status.
+    int showFarAwayGame();
     // Who plays whom, under the picture and in the page's title; nothing
     // for an empty text.
     void showPlayers(const std::string& text);

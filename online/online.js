@@ -1,0 +1,530 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Playing with someone far away, the page's half: the inviting page runs
+// the one game and sends what changes on its picture; the page that opened
+// the link draws those pictures and sends its keys, which the game takes
+// as player 2's. Both speak to a NATS broker over WebSocket, on a game's
+// two subjects (vexa.g.<game>.h from the inviting side, .g from the other).
+//
+// The link's secret (128 random bits, in the part after # that no server
+// sees) gives both the game's name on the broker and the key that seals
+// every message (AES-GCM, with the sender's side bound in), so whoever
+// hears the subject without the link learns nothing and can press nothing.
+// Every message that comes in is checked (size, seal, kind, player, order)
+// and a bad one is dropped and logged, never acted on.
+//
+// A message: 12 bytes of seal nonce, then sealed: kind (1 byte), sequence
+// number (8 bytes, float64, rising), body.
+//   from the guest: 'h' hello (8-byte guest id, 8-byte nonce), 'k' key
+//     (player, guest id, the key's 1 or 2 bytes)
+//   from the host: 'w' welcome (the guest id, the hello's nonce, then a
+//     picture), 'p' picture, 'x' the game has its second player already
+//     (the refused guest id), 'q' the game is over (its status)
+// A picture: x, y, width, height (16 bits each), then the area's colour
+// numbers in runs, one byte a run: (length - 1) << 4 | colour.
+
+Module.vexaOnline = (function () {
+  var page = Module.vexaPage;
+  var status = window.vexaState;
+  var SECRET_BYTES = 16;
+  var LARGEST = 60000;  // below the broker's max_payload, above a whole picture
+  var SMALLEST = 12 + 16 + 9;  // nonce, seal tag, kind and sequence number
+  var HELLO_EVERY_MS = 2000;
+  // Keys from far away: a burst of this many, then this many a second.
+  var KEY_BURST = 20;
+  var KEYS_PER_SECOND = 20;
+
+  var online = (status.online = { role: null, state: 'off', sent: 0, received: 0, sentBytes: 0, dropped: [] });
+  var address = new URLSearchParams(location.search);
+  var fragment = new URLSearchParams(location.hash.slice(1));
+  var joinSecret = fragment.get('spel');
+
+  var nc = null;
+  var game = null;  // { id, key }
+  var sequence = Date.now() * 1000;  // rises across reloads: an old message never passes for a new one
+  var sendChain = Promise.resolve();
+  var receiveChain = Promise.resolve();
+  var lastFrom = 0;  // sequence number of the last message taken from the other side
+
+  // The broker: ?broker= on the address, else beside the page (behind the
+  // same host under /broker where the page is https).
+  function brokerUrl() {
+    var asked = address.get('broker');
+    if (asked) return asked;
+    if (location.protocol === 'https:') return 'wss://' + location.host + '/broker';
+    return 'ws://' + (location.hostname || '127.0.0.1') + ':4223';
+  }
+
+  function log(what) {
+    console.warn('VEXA op afstand: ' + what);
+  }
+  function drop(why) {
+    online.dropped.push(why);
+    log('bericht genegeerd: ' + why);
+  }
+
+  function text(s) {
+    return new TextEncoder().encode(s);
+  }
+  function toBase64Url(bytes) {
+    var s = '';
+    bytes.forEach(function (b) {
+      s += String.fromCharCode(b);
+    });
+    return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64Url(s) {
+    if (!/^[A-Za-z0-9_-]+$/.test(s)) return null;
+    try {
+      var raw = atob(s.replace(/-/g, '+').replace(/_/g, '/'));
+      return Uint8Array.from(raw, function (c) {
+        return c.charCodeAt(0);
+      });
+    } catch (e) {
+      return null;
+    }
+  }
+  function hex(buffer) {
+    return Array.from(new Uint8Array(buffer), function (b) {
+      return (b < 16 ? '0' : '') + b.toString(16);
+    }).join('');
+  }
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The game's name on the broker and its sealing key, both from the secret.
+  async function gameOf(secret) {
+    var base = await crypto.subtle.importKey('raw', secret, 'HKDF', false, ['deriveKey', 'deriveBits']);
+    var salt = text('vexa op afstand 1');
+    var id = await crypto.subtle.deriveBits({ name: 'HKDF', hash: 'SHA-256', salt: salt, info: text('spel') }, base, 128);
+    var key = await crypto.subtle.deriveKey({ name: 'HKDF', hash: 'SHA-256', salt: salt, info: text('zegel') }, base,
+      { name: 'AES-GCM', length: 128 }, false, ['encrypt', 'decrypt']);
+    return { id: hex(id), key: key };
+  }
+  function subject(side) {
+    return 'vexa.g.' + game.id + '.' + side;
+  }
+
+  async function seal(side, kind, seq, body) {
+    var plain = new Uint8Array(9 + body.length);
+    plain[0] = kind.charCodeAt(0);
+    new DataView(plain.buffer).setFloat64(1, seq);
+    plain.set(body, 9);
+    var nonce = crypto.getRandomValues(new Uint8Array(12));
+    var sealed = new Uint8Array(await crypto.subtle.encrypt(
+      { name: 'AES-GCM', iv: nonce, additionalData: text(side + game.id) }, game.key, plain));
+    var out = new Uint8Array(12 + sealed.length);
+    out.set(nonce);
+    out.set(sealed, 12);
+    return out;
+  }
+
+  // Sends in the order asked, though sealing takes its time.
+  function send(side, kind, body) {
+    var seq = ++sequence;
+    sendChain = sendChain.then(async function () {
+      var data = await seal(side, kind, seq, body);
+      if (!nc || nc.isClosed()) return;
+      nc.publish(subject(side), data);
+      online.sent++;
+      online.sentBytes += data.length;
+    }).catch(function (e) {
+      log('niet verzonden: ' + e);
+    });
+  }
+
+  // A message from `side`: its kind, sequence number and body, or null
+  // (dropped and logged) when it is not a sound one of that side's.
+  async function open(side, data, kinds) {
+    if (!(data instanceof Uint8Array) || data.length < SMALLEST || data.length > LARGEST) {
+      drop('grootte ' + (data && data.length));
+      return null;
+    }
+    var plain;
+    try {
+      plain = new Uint8Array(await crypto.subtle.decrypt(
+        { name: 'AES-GCM', iv: data.subarray(0, 12), additionalData: text(side + game.id) }, game.key, data.subarray(12)));
+    } catch (e) {
+      drop('niet verzegeld met de sleutel van dit spel');
+      return null;
+    }
+    var kind = String.fromCharCode(plain[0]);
+    if (kinds.indexOf(kind) < 0) {
+      drop('soort ' + JSON.stringify(kind));
+      return null;
+    }
+    var seq = new DataView(plain.buffer).getFloat64(1);
+    if (!(seq > lastFrom)) {
+      drop('volgorde ' + seq + ' na ' + lastFrom);
+      return null;
+    }
+    return { kind: kind, seq: seq, body: plain.subarray(9) };
+  }
+
+  async function connectBroker() {
+    var nats = await import('./nats.js');
+    nc = await nats.connect({
+      servers: brokerUrl(),
+      user: 'vexa',
+      pass: 'vexa',
+      name: 'vexa-page',
+      reconnect: true,
+      maxReconnectAttempts: -1,
+      reconnectTimeWait: 1000,
+      pingInterval: 10000,
+    });
+    online.state = 'connected';
+    (async function () {
+      for await (var change of nc.status()) {
+        if (change.type === 'pingTimer') continue;
+        log('verbinding: ' + change.type + ' ' + (change.data || ''));
+        if (change.type === 'reconnect' && onReconnect) onReconnect();
+      }
+    })();
+  }
+  var onReconnect = null;
+
+  function listen(side, handle) {
+    // In the order they came, though opening them takes its time.
+    function take(data) {
+      receiveChain = receiveChain.then(function () {
+        return handle(data);
+      }).catch(function (e) {
+        // A fault in handling one message costs that message only.
+        drop('fout: ' + e);
+      });
+    }
+    var subscription = nc.subscribe(subject(side));
+    (async function () {
+      for await (var message of subscription) {
+        online.received++;
+        take(message.data);
+      }
+    })();
+  }
+
+  // The notice line under the picture: lines of text and buttons.
+  function say(lines) {
+    var notice = document.getElementById('notice');
+    notice.replaceChildren();
+    lines.forEach(function (parts) {
+      var line = document.createElement('div');
+      parts.forEach(function (part) {
+        if (typeof part === 'string') {
+          var span = document.createElement('span');
+          span.textContent = part;
+          line.appendChild(span);
+        } else {
+          line.appendChild(part);
+        }
+      });
+      notice.appendChild(line);
+    });
+    notice.hidden = lines.length === 0;
+  }
+  function button(label, onClick) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
+  // Colour numbers of the page's palette by their canvas word.
+  var colourOf = new Map(VEXA_PALETTE.map(function (css, i) {
+    var rgb = parseInt(css.slice(1), 16);
+    return [(0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)) >>> 0, i];
+  }));
+  var wordOf = VEXA_PALETTE.map(function (css) {
+    var rgb = parseInt(css.slice(1), 16);
+    return (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)) >>> 0;
+  });
+
+  function encodePicture(rgba, x, y, w, h) {
+    var words = new Uint32Array(HEAPU8.buffer, rgba, VEXA_SCREEN.width * VEXA_SCREEN.height);
+    var runs = [];
+    var colour = -1;
+    var length = 0;
+    for (var row = y; row < y + h; row++) {
+      for (var i = row * VEXA_SCREEN.width + x, end = i + w; i < end; i++) {
+        var c = colourOf.get(words[i]) || 0;
+        if (c === colour && length < 16) {
+          length++;
+          continue;
+        }
+        if (length) runs.push(((length - 1) << 4) | colour);
+        colour = c;
+        length = 1;
+      }
+    }
+    if (length) runs.push(((length - 1) << 4) | colour);
+    var out = new Uint8Array(8 + runs.length);
+    var view = new DataView(out.buffer);
+    view.setUint16(0, x);
+    view.setUint16(2, y);
+    view.setUint16(4, w);
+    view.setUint16(6, h);
+    out.set(runs, 8);
+    return out;
+  }
+
+  // Draws a picture message; false (nothing drawn) when it does not fit the screen.
+  var canvas = document.getElementById('screen');
+  var context2d = canvas.getContext('2d', { alpha: false });
+  function drawPicture(body) {
+    if (body.length < 8) return false;
+    var view = new DataView(body.buffer, body.byteOffset, body.length);
+    var x = view.getUint16(0), y = view.getUint16(2), w = view.getUint16(4), h = view.getUint16(6);
+    if (w < 1 || h < 1 || x + w > VEXA_SCREEN.width || y + h > VEXA_SCREEN.height) return false;
+    var image = new ImageData(w, h);
+    var words = new Uint32Array(image.data.buffer);
+    var at = 0;
+    for (var i = 8; i < body.length; i++) {
+      var length = (body[i] >> 4) + 1;
+      if (at + length > words.length) return false;
+      words.fill(wordOf[body[i] & 15], at, at + length);
+      at += length;
+    }
+    if (at !== words.length) return false;
+    context2d.putImageData(image, x, y);
+    status.presents++;
+    return true;
+  }
+
+  // ---- The inviting side: runs the game.
+  var lastRgba = 0;
+  var guest = null;  // the guest id that joined, once one did
+  var friendThere = null;
+  var keyTokens = KEY_BURST;
+  var keyTokensAt = 0;
+
+  function fullPicture() {
+    return encodePicture(lastRgba, 0, 0, VEXA_SCREEN.width, VEXA_SCREEN.height);
+  }
+
+  function welcome(who, nonce) {
+    var picture = fullPicture();
+    var body = new Uint8Array(16 + picture.length);
+    body.set(who);
+    body.set(nonce, 8);
+    body.set(picture, 16);
+    send('h', 'w', body);
+  }
+
+  async function fromGuest(data) {
+    var message = await open('g', data, ['h', 'k']);
+    if (!message) return;
+    var body = message.body;
+    if (message.kind === 'h') {
+      if (body.length !== 16) return drop('hallo van ' + body.length + ' bytes');
+      var who = body.slice(0, 8);
+      if (guest && !sameBytes(guest, who)) {
+        // Its numbers are its own: the order kept is the player's.
+        send('h', 'x', who);
+        return log('een derde wilde meespelen: geweigerd');
+      }
+      lastFrom = message.seq;
+      var first = !guest;
+      guest = who;
+      online.state = 'playing';
+      welcome(who, body.slice(8, 16));
+      if (first && friendThere) {
+        say([]);
+        friendThere(1);
+        friendThere = null;
+      }
+      return;
+    }
+    // A key: player 2's, from the guest who joined, 1 or 2 bytes.
+    if (!guest || body.length < 10 || body.length > 11) return drop('toets van ' + body.length + ' bytes');
+    if (body[0] !== 2) return drop('toets van speler ' + body[0]);
+    if (!sameBytes(body.subarray(1, 9), guest)) return drop('toets van wie niet meespeelt');
+    var key = body.slice(9);
+    if (key.length === 2 && key[0] !== 0) return drop('toets die geen toets is');
+    lastFrom = message.seq;
+    var now = performance.now();
+    keyTokens = Math.min(KEY_BURST, keyTokens + ((now - keyTokensAt) / 1000) * KEYS_PER_SECOND);
+    keyTokensAt = now;
+    if (keyTokens < 1) return drop('te veel toetsen');
+    keyTokens--;
+    page.queueKey(Array.from(key), 2);
+  }
+
+  async function invite() {
+    online.role = 'host';
+    var secret = crypto.getRandomValues(new Uint8Array(SECRET_BYTES));
+    try {
+      game = await gameOf(secret);
+      await connectBroker();
+    } catch (e) {
+      log('geen verbinding: ' + e);
+      online.state = 'failed';
+      say([['Geen verbinding met de server voor spelen op afstand.',
+        button('Opnieuw proberen', function () { location.reload(); })]]);
+      return new Promise(function () {});
+    }
+    listen('g', fromGuest);
+    var link = location.origin + location.pathname + location.search + '#spel=' + toBase64Url(secret);
+    online.link = link;
+    var share = navigator.share
+      ? button('Delen', function () {
+        navigator.share({ title: 'VEXA', text: 'Speel VEXA met me:', url: link }).catch(function () {});
+      })
+      : button('Kopieer de link', function () {
+        navigator.clipboard.writeText(link).then(function () {
+          share.textContent = 'Gekopieerd';
+        }, function () {
+          share.textContent = 'Kopi\u00ebren lukte niet: kopieer hem zelf';
+        });
+      });
+    var shown = document.createElement('span');
+    shown.textContent = link;
+    shown.style.userSelect = 'all';
+    shown.style.pointerEvents = 'auto';
+    shown.style.wordBreak = 'break-all';
+    shown.style.display = 'inline-block';
+    shown.style.maxWidth = '80vw';
+    say([['Stuur deze link naar wie met je speelt:'], [shown, share],
+      ['Wachten tot je medespeler er is \u2026']]);
+    online.state = 'waiting';
+    return new Promise(function (resolve) {
+      friendThere = resolve;
+    });
+  }
+
+  // ---- The joining side: shows the game's pictures, sends its keys.
+  var me = null;
+  var helloNonce = null;
+  var welcomed = false;
+  var everWelcomed = false;
+  var ended = null;
+  var helloTimer = 0;
+
+  function hello() {
+    helloNonce = crypto.getRandomValues(new Uint8Array(8));
+    welcomed = false;
+    var body = new Uint8Array(16);
+    body.set(me);
+    body.set(helloNonce, 8);
+    send('g', 'h', body);
+  }
+
+  async function fromHost(data) {
+    var message = await open('h', data, ['w', 'p', 'x', 'q']);
+    if (!message) return;
+    var body = message.body;
+    if (message.kind === 'x' || message.kind === 'w') {
+      if (body.length < 8 || !sameBytes(body.subarray(0, 8), me)) return;  // another guest's answer
+      lastFrom = message.seq;
+      if (message.kind === 'x') {
+        online.state = 'refused';
+        clearInterval(helloTimer);
+        return say([['Dit spel heeft zijn twee spelers al.']]);
+      }
+      if (body.length < 16 || !sameBytes(body.subarray(8, 16), helloNonce)) return drop('welkom op een oude hallo');
+      if (!drawPicture(body.subarray(16))) return drop('welkom zonder passend beeld');
+      welcomed = true;
+      everWelcomed = true;
+      online.state = 'playing';
+      say([]);
+      return;
+    }
+    // Before the welcome its own picture is not complete: what comes is not yet for us.
+    if (!welcomed) return;
+    if (message.kind === 'q') {
+      lastFrom = message.seq;
+      clearInterval(helloTimer);
+      if (ended) ended(body.length === 1 ? body[0] : 0);
+      ended = null;
+      return;
+    }
+    if (!drawPicture(body)) return drop('beeld dat niet past');
+    // A message lost between two pictures: ask for the whole picture again.
+    if (message.seq !== lastFrom + 1) hello();
+    lastFrom = message.seq;
+  }
+
+  async function join() {
+    online.role = 'guest';
+    status.phase = 'running';
+    page.showPlayers('speler 1: op afstand \u00b7 speler 2: jij');
+    var secret = joinSecret ? fromBase64Url(joinSecret) : null;
+    if (!secret || secret.length !== SECRET_BYTES) {
+      online.state = 'refused';
+      say([['Deze link klopt niet: vraag je medespeler om een nieuwe.']]);
+      return new Promise(function () {});
+    }
+    // The same tab keeps its place after a reload; another tab is someone else.
+    var kept = sessionStorage.getItem('vexa-gast');
+    me = kept ? fromBase64Url(kept) : null;
+    if (!me || me.length !== 8) {
+      me = crypto.getRandomValues(new Uint8Array(8));
+      sessionStorage.setItem('vexa-gast', toBase64Url(me));
+    }
+    say([['Verbinden met het spel \u2026']]);
+    try {
+      game = await gameOf(secret);
+      await connectBroker();
+    } catch (e) {
+      log('geen verbinding: ' + e);
+      online.state = 'failed';
+      say([['Geen verbinding met de server voor spelen op afstand.',
+        button('Opnieuw proberen', function () { location.reload(); })]]);
+      return new Promise(function () {});
+    }
+    listen('h', fromHost);
+    page.setKeySink(function (bytes) {
+      if (!everWelcomed || bytes.length < 1 || bytes.length > 2) return;
+      var body = new Uint8Array(9 + bytes.length);
+      body[0] = 2;
+      body.set(me, 1);
+      body.set(bytes, 9);
+      send('g', 'k', body);
+    });
+    onReconnect = hello;
+    hello();
+    // Until the inviting side answers (it may be reloading), ask again now and then.
+    helloTimer = setInterval(function () {
+      if (!welcomed && online.state !== 'refused') {
+        say([['Wachten op de speler die uitnodigde \u2026']]);
+        hello();
+      }
+    }, HELLO_EVERY_MS);
+    return new Promise(function (resolve) {
+      ended = resolve;
+    });
+  }
+
+  return {
+    // The address came from an invitation.
+    joining: function () {
+      return joinSecret !== null;
+    },
+    invite: invite,
+    join: join,
+    // The inviting page drew an area of its picture.
+    presented: function (rgba, x, y, w, h) {
+      lastRgba = rgba;
+      if (online.role === 'host' && guest) send('h', 'p', encodePicture(rgba, x, y, w, h));
+    },
+    finished: function (exitStatus) {
+      if (online.role === 'host' && guest) send('h', 'q', Uint8Array.of(exitStatus & 255));
+    },
+    // For the tests: a message of any kind and number, sealed as this side.
+    sendRaw: async function (kind, seq, body) {
+      var side = online.role === 'host' ? 'h' : 'g';
+      nc.publish(subject(side), await seal(side, kind, seq, Uint8Array.from(body)));
+    },
+    publishUnsealed: function (bytes) {
+      nc.publish(subject(online.role === 'host' ? 'h' : 'g'), Uint8Array.from(bytes));
+    },
+    guestId: function () {
+      return me ? Array.from(me) : null;
+    },
+    nextSequence: function () {
+      return ++sequence;
+    },
+  };
+})();

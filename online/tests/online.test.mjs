@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A game with someone far away, in two Chromium contexts through a real
+// NATS broker that the test starts on a free port: the invitation, the
+// join by its link, turns by each player with both pictures equal after
+// every move, keys of the wrong player, a third page, and bad messages.
+import { test, after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+
+import { openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import {
+  chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
+} from '../../tests/web/game_screen.mjs';
+
+const chromium = chromiumForTests();
+const shots = process.env.VEXA_ONLINE_SHOTS;
+const brokerConfig = new URL('../broker.conf', import.meta.url).pathname;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+let broker;
+let brokerPort;
+let brokerLog = '';
+before(async () => {
+  brokerPort = await freePort();
+  broker = spawn('nats-server', ['-c', brokerConfig], {
+    env: { ...process.env, VEXA_BROKER_PORT: String(brokerPort) },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the broker did not start:\n${brokerLog}`)), 10000);
+    broker.on('exit', (code) => reject(new Error(`the broker ended (${code}):\n${brokerLog}`)));
+    broker.stderr.on('data', (chunk) => {
+      brokerLog += chunk;
+      if (brokerLog.includes('Server is ready')) {
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+  });
+});
+after(() => broker?.kill());
+
+const online = (page) => page.evaluate(() => window.vexaState.online);
+// Who moves, as the panel says.
+async function mover(page) {
+  const screen = await readScreen(page);
+  return /Speler\s*:\s*(\d)/.exec([22, 23, 24, 25, 26, 27].map((r) => readRow(screen, r)).join('\n'))?.[1];
+}
+
+async function shot(page, name) {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+// Both canvases show the same picture, once the last changes have crossed.
+async function assertSamePictures(host, guest, when) {
+  let differing = -1;
+  await waitFor(async () => {
+    const [a, b] = [await readScreen(host), await readScreen(guest)];
+    differing = 0;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differing++;
+    return differing === 0;
+  }, 10000, () => `${when}: ${differing} pixels differ between the two screens`);
+}
+
+// A page that only shows the game: its own key waits never move, so a
+// press there is followed by a wait for the inviting page's next key wait.
+async function pressOn(page, key, host) {
+  const waits = await keyWaits(host);
+  await page.keyboard.press(key);
+  await waitForKeyWait(host, waits);
+}
+
+function tell(page, name) {
+  page.on('console', (m) => { if (/op afstand/.test(m.text())) console.log(`${name}: ${m.text()}`); });
+}
+
+async function invite(viewport) {
+  const host = await openGame(chromium.browser, chromium.server,
+    { query: `?broker=ws://127.0.0.1:${brokerPort}`, ...(viewport ? { viewport } : {}) });
+  tell(host, 'host');
+  await host.keyboard.press('Digit3');
+  await host.waitForFunction(() => window.vexaState.online?.state === 'waiting', null, { timeout: 20000 });
+  return host;
+}
+
+async function joinBy(link, options = {}) {
+  const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 }, ...options });
+  const page = await context.newPage();
+  tell(page, 'guest');
+  page.on('close', () => context.close().catch(() => {}));
+  await page.goto(link);
+  return page;
+}
+
+test('an invitation, a join by its link, turns by each player on his own screen, the same picture on both after every move', async () => {
+  const host = await invite();
+  const { link } = await online(host);
+  assert.match(link, /#spel=[A-Za-z0-9_-]{22}$/, 'the link carries 128 bits of secret');
+  const notice = await host.locator('#notice').innerText();
+  assert.match(notice, /Stuur deze link/);
+  assert.match(notice, /Wachten tot je medespeler er is/);
+  assert.ok(notice.includes(link), 'the link stands on the page');
+  await shot(host, '1-host-waiting');
+
+  const guest = await joinBy(link, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  await guest.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+  await host.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+  assert.equal(await host.locator('#notice').isHidden(), true, 'the waiting notice goes once the friend is there');
+  assert.equal(await host.evaluate(() => window.vexaState.players), 'speler 1: jij \u00b7 speler 2: op afstand');
+  assert.equal(await guest.evaluate(() => window.vexaState.players), 'speler 1: op afstand \u00b7 speler 2: jij');
+
+  await skipIntroToBoard(host);
+  await assertSamePictures(host, guest, 'the board');
+  await shot(host, '2-host-board');
+  await shot(guest, '2-guest-board');
+
+  let moves = 0;
+  const sentBefore = (await online(host)).sentBytes;
+  await playTurns(host, async (action, player) => {
+    await assertSamePictures(host, guest, `before ${action} of player ${player}`);
+    if (player === 1) {
+      // The far one's keys in the inviter's choice, ESC too, do nothing.
+      const before = await readScreen(host);
+      for (const key of ['Tab', 'KeyX', 'Escape', 'Enter']) await guest.keyboard.press(key);
+      await new Promise((done) => setTimeout(done, 400));
+      assert.deepEqual(await readScreen(host), before, 'a key of the wrong player changes nothing');
+    } else {
+      const before = await readScreen(host);
+      for (const key of ['Tab', 'ArrowLeft']) await host.keyboard.press(key);
+      await new Promise((done) => setTimeout(done, 400));
+      assert.deepEqual(await readScreen(host), before, 'the inviter\'s keys in the far one\'s choice change nothing');
+    }
+    if (action === 'confirm') moves++;
+    const page = player === 1 ? host : guest;
+    const key = action === 'swap' ? (player === 1 ? 'ArrowLeft' : 'KeyX') : (player === 1 ? 'Enter' : 'Tab');
+    await pressOn(page, key, host);
+    await assertSamePictures(host, guest, `after ${action} of player ${player}`);
+  });
+  const { sentBytes, sent } = await online(host);
+  console.log(`moves ${moves}: ${sentBytes - sentBefore} bytes of pictures from the inviting side, ` +
+    `${Math.round((sentBytes - sentBefore) / moves)} a move; ${sent} messages in all`);
+  await shot(host, '3-host-turns');
+  await shot(guest, '3-guest-turns');
+
+  // The stop question, asked by the far one in his own turn: on both
+  // screens; the inviter cannot answer it, the far one's no goes on.
+  for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+  assert.equal(await mover(host), '2', 'the far one moves');
+  await guest.keyboard.press('Escape');  // the question blinks: no wait for a key alone
+  await waitFor(async () => /Stoppen/.test(readRow(await readScreen(guest), 28)), 10000,
+    () => 'the stop question never stood on the far screen');
+  await assertSamePictures(host, guest, 'the stop question');
+  await shot(guest, '4-guest-stop-question');
+  await shot(host, '4-host-stop-question');
+  await host.keyboard.press('Space');
+  await new Promise((done) => setTimeout(done, 400));
+  assert.equal(await host.evaluate(() => window.vexaState.phase), 'running', 'the inviter does not answer the far one\'s question');
+  await pressOn(guest, 'KeyX', host);  // no: the game goes on
+  await waitFor(async () => !/Stoppen/.test(readRow(await readScreen(guest), 28)), 10000,
+    () => 'the answer no left the question on the far screen');
+  await assertSamePictures(host, guest, 'the answer no');
+
+  assert.deepEqual((await online(host)).dropped, [], 'nothing dropped in a fair game');
+  assert.deepEqual((await online(guest)).dropped, []);
+
+  // A third page with the link is refused; one with another secret finds nobody.
+  const third = await joinBy(link);
+  await third.waitForFunction(() => window.vexaState.online?.state === 'refused', null, { timeout: 20000 });
+  assert.match(await third.locator('#notice').innerText(), /twee spelers al/);
+  const stranger = await joinBy(link.replace(/#spel=.*/, '#spel=AAAAAAAAAAAAAAAAAAAAAA'));
+  await new Promise((done) => setTimeout(done, 2500));
+  assert.notEqual((await online(stranger)).state, 'playing');
+  assert.match(await stranger.locator('#notice').innerText(), /Wachten op de speler die uitnodigde/);
+  // The broker lets a page hear only a game's two subjects: not all of them.
+  const refused = await stranger.evaluate(async () => {
+    const nats = await import('./nats.js');
+    const nc = await nats.connect({ servers: new URLSearchParams(location.search).get('broker'), user: 'vexa', pass: 'vexa' });
+    const sub = nc.subscribe('vexa.>');
+    try {
+      for await (const m of sub) return `heard ${m.subject}`;
+      return 'ended';
+    } catch (e) {
+      return String(e);
+    } finally {
+      nc.close();
+    }
+  });
+  assert.match(refused, /permissions/i, 'a wide subscription is refused by the broker');
+
+  // Bad messages from the far side: dropped and logged, the game goes on.
+  const me = await guest.evaluate(() => Module.vexaOnline.guestId());
+  const pictureBefore = await readScreen(host);
+  await guest.evaluate(async (me) => {
+    const o = Module.vexaOnline;
+    o.publishUnsealed([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38]);
+    await o.sendRaw('z', o.nextSequence(), [2, ...me, 9]);  // no such kind
+    await o.sendRaw('k', o.nextSequence(), new Array(61000).fill(0));  // too large
+    await o.sendRaw('k', 5, [2, ...me, 9]);  // old: out of order
+    await o.sendRaw('k', o.nextSequence(), [1, ...me, 13]);  // player 1's key
+    await o.sendRaw('k', o.nextSequence(), [2, 9, 9, 9, 9, 9, 9, 9, 9, 13]);  // not the guest's
+    await o.sendRaw('k', o.nextSequence(), [2, ...me, 5, 6]);  // two bytes, not an extended key
+    await o.sendRaw('p', o.nextSequence(), [0, 0, 0, 0, 0, 1, 0, 1, 0]);  // a picture from the guest
+  }, me);
+  await host.waitForFunction(() => window.vexaState.online.dropped.length >= 8, null, { timeout: 10000 });
+  const dropped = (await online(host)).dropped.join('\n');
+  for (const why of [/niet verzegeld/, /soort "z"/, /grootte 6/, /volgorde 5 na/, /speler 1/, /wie niet meespeelt/,
+    /geen toets/, /soort "p"/]) {
+    assert.match(dropped, why);
+  }
+  assert.deepEqual(await readScreen(host), pictureBefore, 'no bad message pressed a key');
+  // The game goes on: the mover plays a move, and both screens follow.
+  const next = await mover(host);
+  await pressOn(next === '1' ? host : guest, next === '1' ? 'Enter' : 'Tab', host);
+  await assertSamePictures(host, guest, 'the move after the bad messages');
+  assert.equal((await online(host)).state, 'playing');
+  for (const page of [host, guest, third, stranger]) await page.close();
+});
