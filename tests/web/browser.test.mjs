@@ -47,7 +47,7 @@ test('the start screen asks in Dutch for a key or a click; the picture fills the
   const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
   for (const [row, text] of [[10, 'VEXA'], [15, '1  twee spelers'], [17, '2  tegen de computer'],
-    [19, 'druk op 1 of 2, of klik op je keuze;']]) {
+    [19, '3  met iemand op afstand'], [21, 'druk op 1, 2 of 3, of klik op je keuze;']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
   }
   assert.equal(await page.evaluate(() => document.compatMode), 'CSS1Compat', 'the page lays out in standards mode');
