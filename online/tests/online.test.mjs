@@ -35,7 +35,7 @@ let brokerPort;
 let brokerLog = '';
 before(async () => {
   brokerPort = await freePort();
-  broker = spawn('nats-server', ['-c', brokerConfig], {
+  broker = spawn(process.env.VEXA_NATS_SERVER || 'nats-server', ['-c', brokerConfig], {
     env: { ...process.env, VEXA_BROKER_PORT: String(brokerPort) },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
