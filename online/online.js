@@ -271,8 +271,6 @@ Module.vexaOnline = (function () {
   }
 
   // Draws a picture message; false (nothing drawn) when it does not fit the screen.
-  var canvas = document.getElementById('screen');
-  var context2d = canvas.getContext('2d', { alpha: false });
   function drawPicture(body) {
     if (body.length < 8) return false;
     var view = new DataView(body.buffer, body.byteOffset, body.length);
@@ -288,8 +286,7 @@ Module.vexaOnline = (function () {
       at += length;
     }
     if (at !== words.length) return false;
-    context2d.putImageData(image, x, y);
-    status.presents++;
+    page.showArea(image, x, y);
     return true;
   }
 

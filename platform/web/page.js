@@ -266,6 +266,12 @@ Module.vexaPage = (function () {
     setKeySink: function (sink) {
       keySink = sink;
     },
+    // An area of another page's picture, as `present` draws one of this one's.
+    showArea: function (area, x, y) {
+      picture.putImageData(area, x, y);
+      drawStepped(x, y, area.width, area.height);
+      status.presents++;
+    },
     // Resolves after `ms` (negative: never) or as soon as a key arrives.
     sleep: function (ms) {
       return new Promise(function (resolve) {
