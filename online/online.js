@@ -33,7 +33,12 @@ Module.vexaOnline = (function () {
   var KEY_BURST = 20;
   var KEYS_PER_SECOND = 20;
 
-  var online = (status.online = { role: null, state: 'off', sent: 0, received: 0, sentBytes: 0, dropped: [] });
+  // keyToPicture: ms from a key sent here to the next picture drawn from the other side.
+  var online = (status.online = {
+    role: null, state: 'off', sent: 0, received: 0, sentBytes: 0, dropped: [], keyToPicture: [],
+  });
+  var keySentAt = 0;
+  var keySent = 0;
   var address = new URLSearchParams(location.search);
   var fragment = new URLSearchParams(location.hash.slice(1));
   var joinSecret = fragment.get('spel');
@@ -179,6 +184,7 @@ Module.vexaOnline = (function () {
     (async function () {
       for await (var change of nc.status()) {
         if (change.type === 'pingTimer') continue;
+        if (change.type === 'reconnect') online.reconnects = (online.reconnects || 0) + 1;
         log('verbinding: ' + change.type + ' ' + (change.data || ''));
         if (change.type === 'reconnect' && onReconnect) onReconnect();
       }
@@ -438,6 +444,8 @@ Module.vexaOnline = (function () {
       return;
     }
     if (!drawPicture(body)) return drop('beeld dat niet past');
+    if (keySentAt) online.keyToPicture.push({ key: keySent, ms: performance.now() - keySentAt });
+    keySentAt = 0;
     // A message lost between two pictures: ask for the whole picture again.
     if (message.seq !== lastFrom + 1) hello();
     lastFrom = message.seq;
@@ -479,6 +487,10 @@ Module.vexaOnline = (function () {
       body.set(me, 1);
       body.set(bytes, 9);
       send('g', 'k', body);
+      if (!keySentAt) {
+        keySentAt = performance.now();
+        keySent = bytes[bytes.length - 1];
+      }
     });
     onReconnect = hello;
     hello();

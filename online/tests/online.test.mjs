@@ -33,8 +33,8 @@ function freePort() {
 let broker;
 let brokerPort;
 let brokerLog = '';
-before(async () => {
-  brokerPort = await freePort();
+async function startBroker() {
+  brokerLog = '';
   broker = spawn(process.env.VEXA_NATS_SERVER || 'nats-server', ['-c', brokerConfig], {
     env: { ...process.env, VEXA_BROKER_PORT: String(brokerPort) },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -50,6 +50,10 @@ before(async () => {
       }
     });
   });
+}
+before(async () => {
+  brokerPort = await freePort();
+  await startBroker();
 });
 after(() => broker?.kill());
 
@@ -152,6 +156,12 @@ test('an invitation, a join by its link, turns by each player on his own screen,
     await assertSamePictures(host, guest, `after ${action} of player ${player}`);
   });
   const { sentBytes, sent } = await online(host);
+  // A swap (x) redraws the dice at once; a confirm (Tab) first plays the move's cue.
+  for (const [name, code] of [['swap', 120], ['confirm', 9]]) {
+    const times = (await online(guest)).keyToPicture.filter((k) => k.key === code).map((k) => k.ms).sort((a, b) => a - b);
+    if (times.length) console.log(`key to picture on the far screen, ${name}: ${times.length} keys, median ` +
+      `${times[times.length >> 1].toFixed(1)} ms, slowest ${times[times.length - 1].toFixed(1)} ms`);
+  }
   console.log(`moves ${moves}: ${sentBytes - sentBefore} bytes of pictures from the inviting side, ` +
     `${Math.round((sentBytes - sentBefore) / moves)} a move; ${sent} messages in all`);
   await shot(host, '3-host-turns');
@@ -228,5 +238,21 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   await pressOn(next === '1' ? host : guest, next === '1' ? 'Enter' : 'Tab', host);
   await assertSamePictures(host, guest, 'the move after the bad messages');
   assert.equal((await online(host)).state, 'playing');
+
+  // The broker goes away for some seconds mid-game, both connections with
+  // it (Chromium's offline mode leaves an open WebSocket alone): back, the
+  // far one sees the current picture and plays on.
+  const gone = new Promise((done) => broker.once('exit', done));
+  broker.kill();
+  await gone;
+  await new Promise((done) => setTimeout(done, 3000));
+  await startBroker();
+  for (const page of [host, guest]) {
+    await page.waitForFunction(() => window.vexaState.online.reconnects >= 1, null, { timeout: 20000 });
+  }
+  await assertSamePictures(host, guest, 'back after the broker came back');
+  for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+  await pressOn(guest, 'Tab', host);
+  await assertSamePictures(host, guest, 'the far one\'s move after the connection came back');
   for (const page of [host, guest, third, stranger]) await page.close();
 });
