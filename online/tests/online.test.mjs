@@ -254,5 +254,16 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
   await pressOn(guest, 'Tab', host);
   await assertSamePictures(host, guest, 'the far one\'s move after the connection came back');
+
+  // The far one reloads his page: the same tab takes its place again, sees
+  // the game where it stood and plays on.
+  await guest.reload();
+  await guest.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+  await assertSamePictures(host, guest, 'after the far page\'s reload');
+  for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+  await pressOn(guest, 'Tab', host);
+  await assertSamePictures(host, guest, 'the far one\'s move after his reload');
+  assert.deepEqual((await online(host)).dropped.filter((why) => !/^(niet verzegeld|soort|grootte|volgorde 5 |toets)/.test(why)), [],
+    'nothing dropped but the bad messages');
   for (const page of [host, guest, third, stranger]) await page.close();
 });
