@@ -9,6 +9,7 @@
 
 #include "computer/computer_option.h"
 #include "platform/framebuffer.h"
+#include "words/words.h"
 
 namespace vexa::app {
 
@@ -23,15 +24,32 @@ inline constexpr int kCarryOnRow = 13;
 inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
 inline constexpr std::string_view kCarryOnText = "3  verder met het bewaarde spel";
 inline constexpr std::string_view kFarAwayWords = "met iemand op afstand";
+// Where its words are in a catalogue.
+inline constexpr std::string_view kStartContext = "screen: start screen";
+// Above the frame, the other language: its key (or a click on its row).
+inline constexpr int kLanguageRow = 7;
+inline constexpr char kLanguageKey = 'L';
+// Each language's name in its own words: the translation of "Nederlands".
+inline constexpr std::string_view kLanguageNameContext = "screen: language name";
+inline constexpr std::string_view kDutchName = "Nederlands";
 
 // The start screen, drawn with the console's own font and colours: the
 // computer's choice as `offered` plays it, and in yellow when it is the one
 // any key takes. With `savedGame` (its description) the third choice
 // carries it on and is the yellow one, the description on row 29 below;
 // the last finished games (`lastResults`, at most four, newest first) stand
-// on rows 24 to 28 under the frame.
+// on rows 24 to 28 under the frame. With `otherLanguage` (its name), the
+// frame's last row offers it.
 void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst,
-                     std::string_view savedGame = {}, std::span<const std::string> lastResults = {});
+                     std::string_view savedGame = {}, std::span<const std::string> lastResults = {},
+                     std::string_view otherLanguage = {});
+
+// Whether a press switches the language: key L (or l) or a click on its row.
+// It chooses nothing else, so check it first.
+bool startSwitchesLanguage(int key, int row);
+
+// A language's name in its own words; Dutch's for none.
+std::string_view languageName(const Catalogue* catalogue);
 
 // Whether the first press chooses the computer: key 1 or a click on its
 // row two players, key 2 or a click on its row the computer, any other key

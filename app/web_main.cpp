@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
+#include "app/page_language.h"
 #include "app/page_storage.h"
 #include "app/players.h"
 #include "app/start_screen.h"
@@ -33,6 +35,23 @@ EM_JS(void, vexa_js_finished, (int status, const char* error), {
 });
 EM_JS(void, vexa_js_warn, (const char* line), { console.warn("vexa: " + UTF8ToString(line)); });
 // clang-format on
+
+// Speaks a language on the page; a catalogue that cannot be shown leaves
+// Dutch, and the console says why.
+void speakOnPage(std::string_view language) {
+    const vexa::LanguageChoice spoken =
+        vexa::speakLanguage(language, [](const char*) -> const char* { return nullptr; }, vexa::shippedCatalogues());
+    if (!spoken.warning.empty()) vexa_js_warn(spoken.warning.substr(std::string_view{"vexa: "}.size()).c_str());
+}
+
+// The language after the spoken one: Dutch, then each catalogue, round.
+const vexa::Catalogue* nextLanguage() {
+    const auto catalogues = vexa::shippedCatalogues();
+    const vexa::Catalogue* now = vexa::spoken();
+    if (now == nullptr) return catalogues.empty() ? nullptr : &catalogues.front();
+    const auto at = static_cast<std::size_t>(now - catalogues.data()) + 1;
+    return at < catalogues.size() ? &catalogues[at] : nullptr;
+}
 
 struct StartChoice {
     vexa::ComputerOption players;
@@ -66,10 +85,19 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
         last.push_back(saves::describeResultInDutch(*game));
     }
     Framebuffer screen;
-    app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "", last);
-    backend.present(screen);
+    StartPress press;
+    // The language key switches the words and shows the screen again.
+    for (;;) {
+        app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "",
+                             last, app::languageName(nextLanguage()));
+        backend.present(screen);
+        press = backend.waitForStartPress();
+        if (!app::startSwitchesLanguage(press.key, press.row)) break;
+        const Catalogue* next = nextLanguage();
+        speakOnPage(next != nullptr ? next->language : kDutch);
+        app::rememberPageLanguage(next != nullptr ? next->language : kDutch);
+    }
     StartChoice choice{offered, false};
-    const StartPress press = backend.waitForStartPress();
     if (app::startChoosesFarAway(press.key, press.row, saved != nullptr)) throw FarAwayChosen{};
     if (saved && app::startCarriesOn(press.key, press.row)) {
         choice.carryOn = true;
@@ -109,6 +137,9 @@ int main() {
         vexa_js_finished(status, "");
         return status;
     }
+    // ?lang=, the language chosen here before, the browser's; else Dutch.
+    speakOnPage(vexa::firstKnownLanguage(vexa::app::askedPageLanguages(), vexa::shippedCatalogues())
+                    .value_or(vexa::kDutch));
     int status = 0;
     std::string error;
     try {

@@ -3,6 +3,7 @@
 #include "words/words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 
 namespace vexa {
@@ -16,12 +17,21 @@ std::string_view withoutCodeset(std::string_view name) {
     return name.substr(0, std::min(name.find('.'), name.find('@')));
 }
 
+bool sameLanguage(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x == '-' ? '_' : std::tolower(static_cast<unsigned char>(x))) ==
+                      (y == '-' ? '_' : std::tolower(static_cast<unsigned char>(y)));
+           });
+}
+
 std::optional<std::string_view> known(std::string_view name, std::span<const Catalogue> catalogues) {
     const std::string_view full = withoutCodeset(name);
-    for (std::string_view candidate : {full, full.substr(0, full.find('_'))}) {
+    for (std::string_view candidate : {full, full.substr(0, full.find_first_of("_-"))}) {
         if (candidate.empty()) continue;
-        if (candidate == kDutch) return kDutch;
-        if (const Catalogue* catalogue = findCatalogue(catalogues, candidate)) return catalogue->language;
+        if (sameLanguage(candidate, kDutch)) return kDutch;
+        for (const Catalogue& catalogue : catalogues) {
+            if (sameLanguage(candidate, catalogue.language)) return catalogue.language;
+        }
     }
     return std::nullopt;
 }
@@ -70,12 +80,16 @@ std::string_view localeLanguage(const std::function<const char*(const char*)>& e
     if (locale.empty() || plain == "C" || plain == "POSIX") return kDutch;
     std::string_view list = read("LANGUAGE");
     if (list.empty()) list = locale;
+    return firstKnownLanguage(list, catalogues).value_or(kDutch);
+}
+
+std::optional<std::string_view> firstKnownLanguage(std::string_view list, std::span<const Catalogue> catalogues) {
     while (!list.empty()) {
-        const std::size_t colon = list.find(':');
-        if (const auto language = known(list.substr(0, colon), catalogues)) return *language;
-        list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
+        const std::size_t end = list.find_first_of(":,");
+        if (const auto language = known(list.substr(0, end), catalogues)) return language;
+        list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
     }
-    return kDutch;
+    return std::nullopt;
 }
 
 }  // namespace vexa

@@ -42,6 +42,11 @@ const Catalogue* spoken();
 // spoken or the catalogue lacks it.
 std::string_view translated(std::string_view context, std::string_view source);
 
+// The first language of a list (parted by ':' or ','; "en-GB", "en_GB.UTF-8"
+// and "EN" each try "en_GB", then "en") that is Dutch or has a catalogue; none
+// when no entry has.
+std::optional<std::string_view> firstKnownLanguage(std::string_view list, std::span<const Catalogue> catalogues);
+
 // The language the locale asks for, as gettext reads it: the first of
 // LC_ALL, LC_MESSAGES and LANG that is set names the locale; unless that is
 // C or POSIX, LANGUAGE (a list, "en_GB:en") goes before it. The first entry

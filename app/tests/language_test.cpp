@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/start_screen.h"
+#include "platform/framebuffer.h"
+#include "tests/support/screen_text.h"
 #include "screen/rules_text.h"
 #include "screen/status_panel.h"
 
@@ -89,6 +92,45 @@ TEST(SpokenLanguage, ACatalogueThatCannotBeShownGivesDutchAndOneWarningLine) {
                   "not translated, and 16 more); playing in Dutch");
         EXPECT_EQ(choice.warning.find('\n'), std::string::npos);
     }
+}
+
+// The start screen's text of one row, read off its pixels.
+std::string rowOf(const Framebuffer& screen, int row) { return testing::textAt(screen, row, 1, Framebuffer::kColumns); }
+
+TEST(StartScreenLanguage, EveryWordInEveryLanguageStaysInsideTheFrameAndTheOtherLanguageIsOffered) {
+    const Catalogue* english = findCatalogue(shippedCatalogues(), "en");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(app::languageName(nullptr), "Nederlands");
+    EXPECT_EQ(app::languageName(english), "English");
+    for (const Catalogue* catalogue : {static_cast<const Catalogue*>(nullptr), english}) {
+        speak(catalogue);
+        const std::string other{app::languageName(catalogue == nullptr ? english : nullptr)};
+        for (const ComputerPlays plays : {ComputerPlays::kPlayer1, ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
+            Framebuffer screen;
+            app::drawStartScreen(screen, plays, false, "saved", {}, other);
+            // Inside the frame, whose lines stand in columns 17 and 64: the
+            // columns outside it blank, and no word on the lines.
+            for (int row = 9; row <= 22; ++row) {
+                const std::string text = rowOf(screen, row);
+                EXPECT_EQ(text.substr(0, 16), std::string(16, ' ')) << text;
+                EXPECT_EQ(text.substr(64), std::string(16, ' ')) << text;
+                EXPECT_EQ(text.substr(17, 1) + text.substr(62, 1), "  ") << "touches the frame: " << text;
+            }
+            EXPECT_NE(rowOf(screen, app::kLanguageRow).find("L  " + other), std::string::npos);
+        }
+        Framebuffer screen;
+        app::drawStartScreen(screen, ComputerPlays::kPlayer2, false);
+        EXPECT_EQ(rowOf(screen, 15).find(catalogue == nullptr ? "1  twee spelers" : "1  two players") != std::string::npos,
+                  true);
+    }
+    speak(nullptr);
+    // L, l or a click on its row switch; nothing else does, and the page
+    // asks this before the choices, so L carries no saved game on.
+    EXPECT_TRUE(app::startSwitchesLanguage('L', 0));
+    EXPECT_TRUE(app::startSwitchesLanguage('l', 0));
+    EXPECT_TRUE(app::startSwitchesLanguage(0, app::kLanguageRow));
+    EXPECT_FALSE(app::startSwitchesLanguage('x', 0));
+    EXPECT_FALSE(app::startSwitchesLanguage('1', app::kTwoPlayersRow));
 }
 
 }  // namespace

@@ -103,8 +103,10 @@ function watchSoundState() {
 // start the test runs no script in the page: that would count as a gesture
 // of the player's and let sound start before it.
 export async function openGame(browser, server,
-  { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false, watchSound = false, touch = false, query = '' } = {}) {
-  const context = await browser.newContext({ viewport, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
+  { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false, watchSound = false, touch = false, query = '',
+    locale = 'nl-BE' } = {}) {
+  // A Dutch browser unless asked otherwise: the page speaks the browser's language.
+  const context = await browser.newContext({ viewport, locale, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
   const page = await context.newPage();
   // Its context goes with it; after the browser, there is nothing to close.
   page.on('close', () => context.close().catch(() => {}));

@@ -46,6 +46,16 @@ TEST(Catalogue, TheShippedOnesAreSortedForTheLookUpAndIncludeEnglish) {
     }
 }
 
+TEST(FirstKnownLanguage, TakesTheFirstTagWithACatalogueOrDutchAsBrowsersAndLocalesWriteThem) {
+    EXPECT_EQ(firstKnownLanguage("de-DE,fr-FR,nl", kTwo), "de");
+    EXPECT_EQ(firstKnownLanguage("it,FR", kTwo), "fr") << "any case";
+    EXPECT_EQ(firstKnownLanguage("it-IT,nl-BE,fr", kTwo), "nl");
+    EXPECT_EQ(firstKnownLanguage("pt_BR.UTF-8:fr_CA", kTwo), "fr");
+    EXPECT_EQ(firstKnownLanguage("it,pt", kTwo), std::nullopt);
+    EXPECT_EQ(firstKnownLanguage("", kTwo), std::nullopt);
+    EXPECT_EQ(firstKnownLanguage(",,", kTwo), std::nullopt);
+}
+
 TEST(LocaleLanguage, ReadsTheVariablesAsGettextDoes) {
     struct Case {
         const char* name;

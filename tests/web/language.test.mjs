@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's language: ?lang=, else the one chosen on the start screen
+// before, else the browser's, else Dutch; the start screen's L switches and
+// the page keeps the choice.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openGame, readScreen, waitFor } from './browser_helpers.mjs';
+import { chromiumForTests, readRow } from './game_screen.mjs';
+
+const chromium = chromiumForTests();
+
+const kEnglish = { 7: "L  Nederlands", 15: "1  two players", 21: "press 1, 2 or 3, or click your choice;" };
+const kDutch = { 7: "L  English", 15: "1  twee spelers", 21: "druk op 1, 2 of 3, of klik op je keuze;" };
+
+async function assertStartScreen(page, rows, what) {
+  let shown = '';
+  await waitFor(async () => {
+    const screen = await readScreen(page);
+    shown = Object.keys(rows).map((row) => readRow(screen, Number(row)).trim()).join(' | ');
+    return Object.entries(rows).every(([row, text]) => readRow(screen, Number(row)).includes(text));
+  }, 20000, () => `${what}: ${shown}`);
+}
+
+// Waits for rules page 1's title on row 3.
+async function assertTitle(page, title, what) {
+  let shown = '';
+  await waitFor(async () => (shown = readRow(await readScreen(page), 3).trim()) === title, 20000,
+    () => `${what}: row 3 reads ${shown}`);
+}
+
+test('the address, then the browser, choose the language; the rules pages follow it', async () => {
+  for (const [query, locale, rows, title] of [
+    ['?lang=en', 'nl-BE', kEnglish, 'Welcome to VEXA!'],
+    ['', 'en-US', kEnglish, 'Welcome to VEXA!'],
+    ['?lang=nl', 'en-GB', kDutch, 'Welkom in VEXA !'],
+    ['', 'de-DE', kDutch, 'Welkom in VEXA !'],
+  ]) {
+    const page = await openGame(chromium.browser, chromium.server, { query, locale });
+    await assertStartScreen(page, rows, `${query} ${locale}`);
+    await page.keyboard.press('Digit1');
+    await assertTitle(page, title, `${query} ${locale}`);
+    await page.close();
+  }
+});
+
+test('L on the start screen switches the language, and the page keeps it for the next visit', async () => {
+  const page = await openGame(chromium.browser, chromium.server, { locale: 'nl-BE' });
+  await assertStartScreen(page, kDutch, 'first visit');
+  await page.keyboard.press('KeyL');
+  await assertStartScreen(page, kEnglish, 'after L');
+  await page.reload();
+  await assertStartScreen(page, kEnglish, 'after a reload');
+  // A click on the language's row switches back.
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + (box.height * 6.5) / 30);
+  await assertStartScreen(page, kDutch, 'after a click on the row');
+  await page.keyboard.press('Digit1');
+  await assertTitle(page, 'Welkom in VEXA !', 'Dutch again');
+  await page.close();
+});
