@@ -43,6 +43,10 @@ export async function launchChromium(dist) {
   return { browser, server };
 }
 
+// The browser's language in a test, unless it asks for another: Dutch, as
+// the page speaks the browser's language.
+export const kTestLocale = 'nl-BE';
+
 export function gameUrl(server) {
   return `http://127.0.0.1:${server.address().port}/`;
 }
@@ -104,8 +108,7 @@ function watchSoundState() {
 // of the player's and let sound start before it.
 export async function openGame(browser, server,
   { start = null, viewport = { width: 1300, height: 1000 }, recordAudio = false, watchSound = false, touch = false, query = '',
-    locale = 'nl-BE' } = {}) {
-  // A Dutch browser unless asked otherwise: the page speaks the browser's language.
+    locale = kTestLocale } = {}) {
   const context = await browser.newContext({ viewport, locale, ...(touch ? { hasTouch: true, isMobile: true } : {}) });
   const page = await context.newPage();
   // Its context goes with it; after the browser, there is nothing to close.

@@ -10,7 +10,7 @@ import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, write
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { gameUrl, waitFor } from './browser_helpers.mjs';
+import { gameUrl, kTestLocale, waitFor } from './browser_helpers.mjs';
 import { chromiumForTests, waitForPage1 } from './game_screen.mjs';
 import { serveStatic } from './static_server.mjs';
 
@@ -86,7 +86,7 @@ async function reloadToStart(page) {
 }
 
 test('the manifest makes the page installable: its name, icons in the sizes asked for, colours, landscape', async () => {
-  const context = await chromium.browser.newContext();
+  const context = await chromium.browser.newContext({ locale: kTestLocale });
   const { page } = await firstVisit(context, gameUrl(chromium.server));
   const cdp = await context.newCDPSession(page);
   const { errors, data } = await cdp.send('Page.getAppManifest');
@@ -122,7 +122,7 @@ test('the service worker keeps every file of the build, each with its own SHA-25
 
 test('a first visit fetches each file once: the worker keeps what the page has just loaded', async (t) => {
   const { dir, server, sent } = await serveCopy(t);
-  const context = await chromium.browser.newContext();
+  const context = await chromium.browser.newContext({ locale: kTestLocale });
   t.after(() => context.close());
   const { page, caches: names } = await firstVisit(context, gameUrl(server));
   // Each of the build's files whole, and no more than once.
@@ -137,7 +137,7 @@ test('the worker keeps no file the build did not make: a server holding another 
   const { dir, server } = await serveCopy(t);
   // A deploy caught halfway: this build's worker, another program file.
   writeFileSync(join(dir, 'vexa.js'), `${readFileSync(join(dir, 'vexa.js'), 'utf8')}\n// another build\n`);
-  const context = await chromium.browser.newContext();
+  const context = await chromium.browser.newContext({ locale: kTestLocale });
   t.after(() => context.close());
   const page = await context.newPage();
   await page.goto(gameUrl(server));
@@ -158,7 +158,7 @@ test('the worker keeps no file the build did not make: a server holding another 
 });
 
 test('after a first visit the game starts with no network', async () => {
-  const context = await chromium.browser.newContext();
+  const context = await chromium.browser.newContext({ locale: kTestLocale });
   const { page } = await firstVisit(context, gameUrl(chromium.server) + '?touch=1');
   await context.setOffline(true);
   await reloadToStart(page);
@@ -175,7 +175,7 @@ test('a new build replaces the cached files once the page that holds the old one
   const buildServer = await serveStatic(build);
   try {
     const url = gameUrl(buildServer);
-    const context = await chromium.browser.newContext();
+    const context = await chromium.browser.newContext({ locale: kTestLocale });
     const { page, caches: before } = await firstVisit(context, url);
     assert.equal(before.length, 1, `one cache: ${before}`);
 
@@ -229,7 +229,7 @@ test('a kept file that went bad is fetched afresh; with no network the page says
   for (const name of ['vexa.wasm', 'vexa.js', './']) {
     const { dir, server, sent } = await serveCopy(t);
     const url = gameUrl(server);
-    const context = await chromium.browser.newContext();
+    const context = await chromium.browser.newContext({ locale: kTestLocale });
     const { page, caches: [cacheName] } = await firstVisit(context, url);
     const path = name === './' ? '/' : `/${name}`;
 
