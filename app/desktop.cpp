@@ -102,13 +102,11 @@ DesktopOptions windowFor(const CommandLine& line) {
     options.wholeScale = line.integerScale;
     // Plain ASCII: libX11 leaks a little of every title it must convert
     // from UTF-8 (the texts of who plays whom are ASCII).
-    if (const std::string who = whoPlaysWhom(line.computer); !who.empty()) {
-        options.title += " - " + who;
-    }
+    options.title = windowTitle(line.computer);
     return options;
 }
 
-int runInWindow(const DesktopOptions& options, const std::function<void(Backend&)>& program) {
+int runInWindow(const DesktopOptions& options, const std::function<void(SdlBackend&)>& program) {
     // Counted before anything takes one: without enough, SDL fails in ways
     // that say nothing of descriptors.
     const int spare = spareDescriptors(kDescriptorsToStart + kDescriptorsToHold);

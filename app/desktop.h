@@ -30,6 +30,6 @@ DesktopOptions windowFor(const CommandLine& line);
 // no display (one line says what went wrong: what SDL reported, or what
 // was found beyond it), no thread for the signals or no memory. Sound is
 // off and the display given back on every way out.
-int runInWindow(const DesktopOptions& options, const std::function<void(Backend&)>& program);
+int runInWindow(const DesktopOptions& options, const std::function<void(SdlBackend&)>& program);
 
 }  // namespace vexa::app

@@ -4,9 +4,11 @@
 // kept as it goes.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/desktop.h"
 #include "app/kept.h"
+#include "app/players.h"
 #include "app/language.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +23,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", spoken.warning.c_str());
     }
     // Kept as it goes, and offered again after a closed window or a crash.
-    return app::runInWindow(app::windowFor(line), [&line](Backend& backend) { app::playKeptGame(backend, line); });
+    const DesktopOptions window = app::windowFor(line);
+    return app::runInWindow(window, [&line, &window](SdlBackend& backend) {
+        // A saved game carried on keeps its own seats: the title names them.
+        app::playKeptGame(backend, line, [&](const ComputerOption& played) {
+            if (const std::string title = app::windowTitle(played); title != window.title) backend.setTitle(title);
+        });
+    });
 }

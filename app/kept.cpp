@@ -15,7 +15,24 @@
 
 namespace vexa::app {
 
-void playKeptGame(Backend& backend, const CommandLine& line) {
+namespace {
+
+// The seats in the words of the program's other lines on stderr.
+std::string seatsInWords(const ComputerOption& option) {
+    const std::string level = std::string(levelName(option.level));
+    switch (option.plays) {
+        case ComputerPlays::kNobody: return "two people";
+        case ComputerPlays::kPlayer1: return "the computer as player 1, " + level;
+        case ComputerPlays::kPlayer2: return "the computer as player 2, " + level;
+        case ComputerPlays::kBoth: break;
+    }
+    return "the computer as both players, " + level;
+}
+
+}  // namespace
+
+void playKeptGame(Backend& backend, const CommandLine& line,
+                  const std::function<void(const ComputerOption&)>& seatsChosen) {
     const std::string folder = saves::stateDirectoryFromEnvironment();
     const std::unique_ptr<saves::Storage> storage = folder.empty() ? nullptr : saves::folderStorage(folder);
     saves::GameKeeper keeper(storage.get(), [](const std::string& warning) {
@@ -24,9 +41,19 @@ void playKeptGame(Backend& backend, const CommandLine& line) {
     saves::KeptRun run;
     run.offer = !line.newGame;
     run.newGameSeats = [&line] { return saves::savedSeatsOf(line.computer); };
-    run.seatsFor = [&line](const saves::SavedSeats& saved) {
+    run.seatsFor = [&line, &seatsChosen](const saves::SavedSeats& saved) {
         // This run's pause: how fast the computer shows its keys here.
         const ComputerOption option = saves::optionOf(saved, line.computer);
+        // A new game has the asked seats: others are the saved game's. Said
+        // only when the options named the computer, so they are not ignored
+        // in silence.
+        if (line.computer.plays != ComputerPlays::kNobody && saved != saves::savedSeatsOf(line.computer)) {
+            std::fprintf(stderr,
+                         "vexa: the saved game goes on with its own players (%s), not the options' "
+                         "(a new game with them: vexa --new)\n",
+                         seatsInWords(option).c_str());
+        }
+        if (seatsChosen) seatsChosen(option);
         Seats seats = computer::seatsFor(option);
         // Full screen hides the title: who plays whom goes on the picture.
         seats.showPlayersLine(whoPlaysWhom(option));

@@ -21,4 +21,10 @@ inline std::string whoPlaysWhom(const ComputerOption& option) {
     return "speler 1 en 2: de computer" + level;
 }
 
+// The window's title for a game with these seats.
+inline std::string windowTitle(const ComputerOption& option) {
+    const std::string who = whoPlaysWhom(option);
+    return who.empty() ? "VEXA" : "VEXA - " + who;
+}
+
 }  // namespace vexa::app

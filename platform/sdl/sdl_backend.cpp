@@ -365,6 +365,10 @@ void SdlBackend::playTones(std::span<const TonePart> parts) { audio_.play(parts)
 
 void SdlBackend::silence() { audio_.silence(); }
 
+void SdlBackend::setTitle(const std::string& title) {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlBackend::restoreDisplay() {
     if (window_ == nullptr) return;
     x11_.reset();

@@ -51,6 +51,10 @@ public:
     void silence() override;
     void restoreDisplay() override;
     RandomSource& random() override { return random_; }
+    // Renames the window (a saved game carried on with other seats than the
+    // options named). ASCII: libX11 leaks a little of every title it must
+    // convert from UTF-8.
+    void setTitle(const std::string& title);
 
 private:
     void handle(const SDL_Event& event);
