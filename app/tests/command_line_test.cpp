@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,64 @@ TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
     // Fits a plain 80-column terminal.
     std::istringstream lines{help + usageText() + versionText()};
     for (std::string row; std::getline(lines, row);) EXPECT_LE(row.size(), 79u) << row;
+}
+
+// The options' rows: each name, then its words from one column on.
+std::vector<std::string> optionRows() {
+    const std::string help = helpText();
+    const std::size_t from = help.find("Options:\n");
+    std::istringstream lines{help.substr(from, help.find("\n\n", from) - from)};
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);) {
+        if (row.starts_with("  -")) rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(CommandLine, EveryOptionsWordsStartInTheOneDescriptionColumn) {
+    constexpr std::size_t kColumn = 19;
+    const std::vector<std::string> rows = optionRows();
+    ASSERT_GE(rows.size(), 10u);
+    for (const std::string& row : rows) {
+        // A name too long for the column stands alone, its words below.
+        if (row.find(' ', 2) == std::string::npos) continue;
+        ASSERT_GT(row.size(), kColumn) << row;
+        EXPECT_EQ(row.substr(kColumn - 2, 2), "  ") << row;
+        EXPECT_NE(row[kColumn], ' ') << row;
+    }
+}
+
+// The manual page lists every option the help names, in its synopsis and
+// with an entry of its own.
+TEST(CommandLine, TheManualPageListsEveryOptionOfTheHelp) {
+    std::ifstream file(VEXA_MANUAL_PAGE_SOURCE);
+    ASSERT_TRUE(file) << VEXA_MANUAL_PAGE_SOURCE;
+    const std::string page{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t synopsis = page.find(".SH SYNOPSIS");
+    const std::size_t description = page.find(".SH DESCRIPTION");
+    const std::size_t options = page.find(".SH OPTIONS");
+    const std::size_t keys = page.find(".SH KEYS");
+    ASSERT_TRUE(synopsis < description && options < keys && keys != std::string::npos);
+    for (const std::string& row : optionRows()) {
+        // "  -h, --help  ...", "  --level=L  ...": each name before its value.
+        std::istringstream names{row.substr(2, row.find("  ", 2) - 2)};
+        for (std::string name; std::getline(names, name, ',');) {
+            if (name.starts_with(" ")) name.erase(0, 1);
+            name = name.substr(0, name.find('='));
+            std::string roff;
+            for (const char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            const std::size_t entry = page.find(".TP\n", options);
+            std::size_t listed = std::string::npos;
+            for (std::size_t at = entry; at < keys; at = page.find(".TP\n", at + 1)) {
+                const std::size_t line = page.find('\n', at + 4);
+                if (page.substr(at + 4, line - at - 4).find(roff) != std::string::npos) listed = at;
+            }
+            EXPECT_NE(listed, std::string::npos) << name << " has no entry under OPTIONS";
+            if (name.starts_with("--")) {
+                EXPECT_LT(page.find(roff, synopsis), description) << name << " is not in the synopsis";
+            }
+        }
+    }
 }
 
 TEST(CommandLine, NewIsANewGameWithWhateverElseIsAsked) {
