@@ -31,10 +31,17 @@ void rollDice(Console& console, GameState& state) {
     state.secondDie = static_cast<std::int16_t>(dieFromUnit(console.randomUnit()));
     const double t0 = console.clockSeconds();
     double elapsed = 0;
+    bool first = true;
     while (elapsed < 1.0) {
         state.firstDie = advanceDie(state.firstDie);
         state.secondDie = advanceDie(state.secondDie);
-        showDiceLine(console, state.firstDie, state.secondDie);
+        // Nothing draws between two frames: after the first, only the digits change.
+        if (first) {
+            showDiceLine(console, state.firstDie, state.secondDie);
+            first = false;
+        } else {
+            showRollingDice(console, state.firstDie, state.secondDie);
+        }
         // One pass per display refresh rather than as fast as printing goes.
         console.waitFrame();
         elapsed = console.secondsSince(t0);

@@ -46,6 +46,19 @@ void showDiceLine(Console& console, int squareDie, int lineDie) {
     console.printNumber(lineDie, true);
 }
 
+void showRollingDice(Console& console, int squareDie, int lineDie) {
+    // The line is the label, " d ", " - ", " d " and the line end: the
+    // digits stand 2 and 8 columns after the label.
+    const int digits = static_cast<int>(panelText(kDiceLabel).size()) + 2;
+    const char square = static_cast<char>('0' + squareDie);
+    const char line[2] = {static_cast<char>('0' + lineDie), ' '};
+    console.locate(26, digits);
+    console.printText(std::string_view(&square, 1), false);
+    console.locate(26, digits + 6);
+    // With the trailing space the line ends as showDiceLine's does.
+    console.printText(std::string_view(line, 2), true);
+}
+
 void showInstructionLine(Console& console) {
     console.setColour(7);
     console.locate(28, 1);

@@ -27,6 +27,11 @@ inline constexpr std::string_view kInstructionLine =
 void refreshStatusPanel(Console& console, const GameState& state);
 // The dice line on row 26 in colour 14, the square die first; leaves colour 14.
 void showDiceLine(Console& console, int squareDie, int lineDie);
+// The same line again while the dice roll (dice 1-6), over a line that
+// showDiceLine printed and nothing has drawn over since: only the two
+// digits are printed, the rest would print the same characters again. The
+// same pixels, changed areas and cursor as showDiceLine.
+void showRollingDice(Console& console, int squareDie, int lineDie);
 // The key instructions on row 28 in colour 7; leaves colour 15.
 void showInstructionLine(Console& console);
 // The three totals between the score lines, in the colour left current.
