@@ -234,25 +234,17 @@ static_assert(std::endian::native == std::endian::little, "row masks are laid ou
 
 }  // namespace
 
-void Framebuffer::paintChar(unsigned char ch) {
-    // The whole cell: the glyph's pixels in the colour, the rest black. The
-    // caller marks the area changed.
-    const int x0 = (column_ - 1) * kCellWidth;
-    const int y0 = (row_ - 1) * kCellHeight;
-    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
+void Framebuffer::paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t ink) {
+    // The whole cell: the glyph's pixels in the ink, the rest black. Written
+    // out row by row: one load, one AND and one 8-byte store each, with no
+    // loop around them (most of what printing a changed character costs).
     const std::uint8_t* glyph = &kGlyphs8x16[static_cast<std::size_t>(ch) * 16];
-    std::uint8_t* cell = &pixels_[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(x0)];
-    // Two glyph rows a step: the compiler's vector form of one row a step
-    // moves each row between registers and is slower than this.
-    for (int r = 0; r < kCellHeight; r += 2) {
-        const std::uint64_t upper = kRowMasks[glyph[r]] & ink;
-        const std::uint64_t lower = kRowMasks[glyph[r + 1]] & ink;
-        std::memcpy(cell, &upper, sizeof upper);
-        std::memcpy(cell + kWidth, &lower, sizeof lower);
-        cell += 2 * kWidth;
-    }
-    cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1)] =
-        static_cast<std::uint16_t>(kPainted | colour_ << 8 | ch);
+    const auto row = [&](int r) {
+        const std::uint64_t bits = kRowMasks[glyph[r]] & ink;
+        std::memcpy(cell + static_cast<std::size_t>(r) * kWidth, &bits, sizeof bits);
+    };
+    row(0), row(1), row(2), row(3), row(4), row(5), row(6), row(7);
+    row(8), row(9), row(10), row(11), row(12), row(13), row(14), row(15);
 }
 
 void Framebuffer::lineEnd() {
@@ -271,35 +263,43 @@ void Framebuffer::lineEnd() {
 }
 
 void Framebuffer::printText(std::string_view text, bool endLine) {
+    const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t next = 0;
-    while (next < text.size()) {
+    while (next < size) {
         // A full row: the character goes to column 1 of the next row first.
         if (column_ > kColumns) lineEnd();
         // What fits on this row. The same character in the same colour over
         // itself leaves every pixel as it is (most of a text printed again
         // each frame is unchanged): drawn, but nothing to paint.
-        const std::size_t fits = std::min(text.size() - next, static_cast<std::size_t>(kColumns - column_ + 1));
-        const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
-        // Cell i of this stretch is column first + i; each run of painted
-        // cells is one changed area.
-        const std::uint16_t* cells = &cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1)];
-        const auto* chars = reinterpret_cast<const unsigned char*>(text.data() + next);
         const int first = column_;
+        const int count = static_cast<int>(std::min(size - next, static_cast<std::size_t>(kColumns - first + 1)));
         const int y0 = (row_ - 1) * kCellHeight;
-        const auto count = static_cast<int>(fits);
-        int i = 0;
-        while (i < count) {
-            while (i < count && cells[i] == (ink | chars[i])) ++i;
-            if (i == count) break;
-            const int runStart = i;
-            do {
-                column_ = first + i;
-                paintChar(chars[i]);
-                ++i;
-            } while (i < count && cells[i] != (ink | chars[i]));
-            markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
+        const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
+        const std::uint64_t inkBytes = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
+        // Cell i of this stretch is column first + i; each run of painted
+        // cells is one changed area, marked in order.
+        std::uint16_t* cells = &cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(first - 1)];
+        std::uint8_t* pixels = &pixels_[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(first - 1) * kCellWidth];
+        const unsigned char* stretch = chars + next;
+        int runStart = -1;
+        for (int i = 0; i < count; ++i) {
+            const auto cell = static_cast<std::uint16_t>(ink | stretch[i]);
+            if (cells[i] == cell) {
+                if (runStart >= 0) {
+                    markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
+                    runStart = -1;
+                }
+                continue;
+            }
+            paintChar(pixels + static_cast<std::size_t>(i) * kCellWidth, stretch[i], inkBytes);
+            cells[i] = cell;
+            if (runStart < 0) runStart = i;
         }
-        next += fits;
+        if (runStart >= 0) {
+            markChanged({(first + runStart - 1) * kCellWidth, y0, (first + count - 1) * kCellWidth, y0 + kCellHeight});
+        }
+        next += static_cast<std::size_t>(count);
         column_ = first + count;
         drawn_ = true;
     }

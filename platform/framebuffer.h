@@ -98,7 +98,8 @@ public:
     void copyArea(const Framebuffer& other, PixelRect area);
 
 private:
-    void paintChar(unsigned char ch);
+    // A character's cell at `cell` (its top left pixel), `ink` its colour in every byte.
+    static void paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t ink);
     void plot(int x, int y, std::uint8_t colour);
     void hLine(int x1, int x2, int y, std::uint8_t colour);
     void vLine(int x, int y1, int y2, std::uint8_t colour);
