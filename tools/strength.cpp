@@ -24,6 +24,7 @@
 #include "computer/simulation.h"
 #include "computer/strategy.h"
 #include "platform/quoted.h"
+#include "tools/whole_number_option.h"
 
 namespace {
 
@@ -68,27 +69,13 @@ void usage(FILE* out) {
 
 // Each option's whole numbers: more threads than this cannot help and may not
 // start at all.
-struct Option {
-    std::string_view name;
-    std::uint64_t lowest;
-    std::uint64_t highest;
-};
+using Option = vexa::tools::WholeNumberOption;
 constexpr Option kOptions[] = {
     {"--games", 1, 1000000000},
     {"--threads", 1, 1024},
     {"--seed", 0, std::numeric_limits<std::uint64_t>::max()},
 };
 
-// Digits only (no sign, no space), within the option's range.
-std::optional<std::uint64_t> parseNumber(std::string_view text, const Option& option) {
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < option.lowest ||
-        number > option.highest) {
-        return std::nullopt;
-    }
-    return number;
-}
 
 // One plain line and status 2, as for every mistake in the arguments.
 int mistake(const std::string& what) {
@@ -166,7 +153,8 @@ int main(int argc, char** argv) {
             names.emplace_back(arg);
             continue;
         }
-        const auto number = value ? parseNumber(*value, *option) : std::nullopt;
+        const std::optional<std::uint64_t> number =
+            vexa::tools::parseWholeNumber(value ? *value : std::string_view(), *option);
         if (!number) {
             return mistake(std::string(option->name) + " needs a whole number from " + std::to_string(option->lowest) +
                            " to " + std::to_string(option->highest) +

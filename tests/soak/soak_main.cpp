@@ -13,17 +13,14 @@
 #include <thread>
 
 #include "platform/quoted.h"
+#include "tools/whole_number_option.h"
 #include "tests/soak/soak.h"
 
 namespace {
 
 // Each option's whole numbers: more threads than this cannot help and may not
 // start at all.
-struct Option {
-    std::string_view name;
-    std::uint64_t lowest;
-    std::uint64_t highest;
-};
+using Option = vexa::tools::WholeNumberOption;
 constexpr std::uint64_t kLongMax = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
 constexpr std::array kOptions{
     Option{"--games", 1, kLongMax},
@@ -34,16 +31,6 @@ constexpr std::array kOptions{
     Option{"--threads", 1, 1024},
 };
 
-// Digits only (no sign, no space), within the option's range.
-std::optional<std::uint64_t> parseNumber(std::string_view text, const Option& option) {
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < option.lowest ||
-        number > option.highest) {
-        return std::nullopt;
-    }
-    return number;
-}
 
 }  // namespace
 
@@ -79,7 +66,7 @@ int main(int argc, char** argv) {
             return usage();
         }
         const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
-        const std::optional<std::uint64_t> number = parseNumber(value, *option);
+        const std::optional<std::uint64_t> number = vexa::tools::parseWholeNumber(value, *option);
         if (!number) {
             std::cerr << "vexa_soak_run: " << arg << " needs a whole number from " << option->lowest << " to "
                       << option->highest << ", not " << vexa::quotedArgument(value) << "\n";
