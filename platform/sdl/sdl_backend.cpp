@@ -87,8 +87,10 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
     // Shown while its memory is made ready (the first touch of each page
     // costs, a few milliseconds at full screen): the window manager and the
     // server take the window on meanwhile, and the first picture is only drawn.
+    // Without a window manager the window is shown at once and there is
+    // nothing to wait for: the first picture touches the memory itself.
     x11_->mapSoon();
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr && managed_) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     SDL_ShowWindow(window_);
@@ -154,7 +156,21 @@ void SdlBackend::redrawAll() {
     fit_ = fitPicture(surface_->w, surface_->h, scaling_);
     columnTaps_ = sharpTaps(fit_.w, Framebuffer::kWidth, fit_.step);
     rowTaps_ = sharpTaps(fit_.h, Framebuffer::kHeight, fit_.step);
-    SDL_FillRect(surface_, nullptr, mapped_[0]);
+    // Black only around the picture: the picture covers the rest, and one
+    // pass over a full-screen surface less brings the first picture sooner.
+    if (fit_.w > 0 && fit_.h > 0) {
+        const int right = fit_.x + fit_.w;
+        const int bottom = fit_.y + fit_.h;
+        const std::array<SDL_Rect, 4> borders{{{0, 0, surface_->w, fit_.y},
+                                               {0, bottom, surface_->w, surface_->h - bottom},
+                                               {0, fit_.y, fit_.x, fit_.h},
+                                               {right, fit_.y, surface_->w - right, fit_.h}}};
+        for (const SDL_Rect& border : borders) {
+            if (border.w > 0 && border.h > 0) SDL_FillRect(surface_, &border, mapped_[0]);
+        }
+    } else {
+        SDL_FillRect(surface_, nullptr, mapped_[0]);
+    }
     drawArea({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
     drawn_ = {surface_->w, surface_->h};
     if (x11_) drawnFrom_ = x11_->nextRequest();
