@@ -3,6 +3,7 @@
 // to the same totals, bad saves kept aside, and a disk that will not take
 // the save leaves the game playable.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "saves/keeper.h"
 #include "saves/save_file.h"
@@ -167,20 +167,29 @@ TEST(KeptGame, KilledAtRandomMomentsItCarriesOnToTheSameTotals) {
             }
             ::close(totals[1]);
             // Late attempts run to the end, so every game finishes.
+            bool killSent = false;
             if (attempt < 12) {
                 // Mostly early: a carried-on game is shorter than a whole one.
                 std::uniform_int_distribution<long> moment(
                     0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() / 3);
-                std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-                ::kill(child, SIGKILL);
+                // A child that finished (or died) within the moment is left
+                // alone: its pipe is readable then.
+                pollfd done{totals[0], POLLIN, 0};
+                if (::poll(&done, 1, static_cast<int>(moment(random) / 1000)) == 0) {
+                    ::kill(child, SIGKILL);
+                    killSent = true;
+                }
             }
             int status = 0;
             ::waitpid(child, &status, 0);
             int got[4] = {};
             const bool finished = ::read(totals[0], got, sizeof got) == static_cast<ssize_t>(sizeof got);
             ::close(totals[0]);
+            // The kill may still land after the child sent its totals, before
+            // it exits (a loaded machine holds it back there): it finished.
+            const bool killedByUs = killSent && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             if (!finished) {
-                ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+                ASSERT_TRUE(killedByUs) << "status " << status;
                 ++kills;
                 // Whatever the moment: no save, or a sound one.
                 const std::string save = killed / "game.sav";
@@ -191,7 +200,7 @@ TEST(KeptGame, KilledAtRandomMomentsItCarriesOnToTheSameTotals) {
                 }
                 continue;
             }
-            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || killedByUs) << "status " << status;
             EXPECT_EQ(got[0], expected.totals[0]);
             EXPECT_EQ(got[1], expected.totals[1]);
             EXPECT_EQ(got[2], expected.totals[2]);
