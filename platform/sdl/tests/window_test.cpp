@@ -162,16 +162,26 @@ protected:
         ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
         // playMusic returned as its last note began; wait until the recording
         // holds that note and silence after it, so closing cuts nothing.
+        // Looked at every 20 ms: a reader that spins takes a core from the
+        // device's thread on a loaded machine.
         std::vector<xtest::HeardTone> tones;
         std::vector<float> samples;
         const auto deadline = std::chrono::steady_clock::now() + kStepBound;
-        do {
+        for (;;) {
             samples = xtest::readFloatSamples(audioFile());
             tones = xtest::findTones(samples, kRate);
-        } while (!(tones.size() >= 4 && static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) &&
-                 std::chrono::steady_clock::now() < deadline);
+            if (tones.size() >= 4 && static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) break;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(20ms);
+        }
         server_->closeWindow(window_);
         ASSERT_EQ(probe_->wait(kStepBound), 0);
+        // The whole recording: the disk driver writes through a stdio buffer,
+        // and a device that went to sleep after the tune (by the clock, while
+        // a loaded machine held its thread back) leaves the last note's end
+        // in that buffer until it closes.
+        samples = xtest::readFloatSamples(audioFile());
+        tones = xtest::findTones(samples, kRate);
 
         ASSERT_EQ(tones.size(), 4u);
         // At tempo 120 a note of length 16 sounds 64 music ticks and rests 9; a
