@@ -93,6 +93,29 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr && managed_) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
+    // SDL's showing asks for the map once and waits for it without end; a
+    // window manager that started moments before may never take that
+    // request (openbox under load: the window stayed unmapped, with nothing
+    // shown). Asked again until mapped, it always takes it. Also when no
+    // window manager seemed to run: one may be starting.
+    if (x11_->active()) {
+        using std::chrono::milliseconds;
+        milliseconds again{250};
+        auto askAgain = std::chrono::steady_clock::now() + again;
+        for (;;) {
+            const auto left = std::chrono::ceil<milliseconds>(askAgain - std::chrono::steady_clock::now());
+            if (x11_->mappedOrWait(static_cast<int>(std::max<milliseconds::rep>(0, left.count())))) break;
+            if (const int number = pendingSignal(); number != 0) {
+                restoreDisplay();
+                throw ProgramExit{128 + number};
+            }
+            if (std::chrono::steady_clock::now() >= askAgain) {
+                x11_->mapSoon();
+                again = std::min(again * 2, milliseconds{1000});
+                askAgain = std::chrono::steady_clock::now() + again;
+            }
+        }
+    }
     SDL_ShowWindow(window_);
     // No pointer over the full-screen picture; a window keeps it.
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);

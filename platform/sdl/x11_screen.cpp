@@ -6,6 +6,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -136,6 +137,18 @@ void X11Screen::mapSoon() const {
     if (display_ == nullptr) return;
     XMapRaised(asDisplay(display_), window_);
     XFlush(asDisplay(display_));
+}
+
+bool X11Screen::mappedOrWait(int ms) const {
+    if (display_ == nullptr) return true;
+    Display* display = asDisplay(display_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window_, &attributes) == 0 || attributes.map_state != IsUnmapped) return true;
+    // The round trip read what had come; the window manager's mapping
+    // comes as a MapNotify, which wakes this.
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, ms);
+    return false;
 }
 
 const void* X11Screen::x11Event(const SDL_Event& event) const {

@@ -34,6 +34,10 @@ public:
     // Asks for the window to be shown without waiting for it (SDL's showing
     // waits), so that the program can prepare its first picture meanwhile.
     void mapSoon() const;
+    // Whether the window is mapped (by the window manager, under one) and
+    // SDL's showing no longer waits for it. When it is not yet, sleeps
+    // until the server says something or `ms` pass, whichever is sooner.
+    bool mappedOrWait(int ms) const;
     // Whether `event` says the window was destroyed (by another program:
     // xdotool windowclose, a session that ends).
     bool destroyed(const SDL_Event& event) const;
