@@ -5,12 +5,14 @@
 // manager. The real program in a window (its options, ways out, a start
 // without a display or sound) is tested in tests/e2e.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +34,8 @@
 #include "platform/sdl/tests/probe_picture.h"
 #include "tests/desktop/audio_tones.h"
 #include "tests/desktop/xharness.h"
+// Last: its macros (None, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace vexa {
 namespace {
@@ -677,6 +681,66 @@ TEST_F(WindowTest, WithoutSoundTheTuneHoldsJustAsLong) {
         EXPECT_EQ(probe_->wait(kStepBound), 0) << driver << " " << probe_->errorOutput();
         probe_.reset();
     }
+}
+
+// A window manager that lets the requests to show a window of its first
+// second and a half go by, as openbox just started on a loaded machine can:
+// the window appears anyway, once asked again (SDL alone would wait for it
+// without end).
+class ForgetfulWindowManager {
+public:
+    explicit ForgetfulWindowManager(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        if (display_ == nullptr) return;
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+        XSync(display_, False);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ForgetfulWindowManager() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    int mapRequests() const { return requests_; }
+
+private:
+    void run() {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event{};
+                XNextEvent(display_, &event);
+                if (event.type == MapRequest) {
+                    ++requests_;
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!firstRequest_) firstRequest_ = now;
+                    if (now - *firstRequest_ >= 1500ms) XMapWindow(display_, event.xmaprequest.window);
+                } else if (event.type == ConfigureRequest) {
+                    const XConfigureRequestEvent& asked = event.xconfigurerequest;
+                    XWindowChanges changes{asked.x, asked.y, asked.width, asked.height, asked.border_width,
+                                           asked.above, asked.detail};
+                    XConfigureWindow(display_, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
+                }
+            }
+            XFlush(display_);
+            poll(&connection, 1, 50);
+        }
+    }
+
+    Display* display_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::optional<std::chrono::steady_clock::time_point> firstRequest_;
+};
+
+TEST_F(WindowTest, TheWindowAppearsWhenTheFirstRequestsToShowItAreLost) {
+    ForgetfulWindowManager manager(server_->display());
+    ASSERT_TRUE(manager.ok());
+    ASSERT_NO_FATAL_FAILURE(startProbe("show"));
+    EXPECT_GE(manager.mapRequests(), 2);
+    server_->closeWindow(window_);
+    EXPECT_EQ(probe_->wait(kStepBound), 0) << probe_->errorOutput();
 }
 
 // Full screen and window switching are the window manager's to carry out,
