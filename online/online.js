@@ -355,19 +355,26 @@ Module.vexaOnline = (function () {
     page.queueKey(Array.from(key), 2);
   }
 
-  async function invite() {
-    online.role = 'host';
-    var secret = crypto.getRandomValues(new Uint8Array(SECRET_BYTES));
+  // The game's keys from its secret and the broker's connection; on a
+  // failure the page says so with a retry, and the caller waits for ever.
+  async function joinBroker(secret) {
     try {
       game = await gameOf(secret);
       await connectBroker();
+      return true;
     } catch (e) {
       log('geen verbinding: ' + e);
       online.state = 'failed';
       say([['Geen verbinding met de server voor spelen op afstand.',
         button('Opnieuw proberen', function () { location.reload(); })]]);
-      return new Promise(function () {});
+      return false;
     }
+  }
+
+  async function invite() {
+    online.role = 'host';
+    var secret = crypto.getRandomValues(new Uint8Array(SECRET_BYTES));
+    if (!(await joinBroker(secret))) return new Promise(function () {});
     listen('g', fromGuest);
     var link = location.origin + location.pathname + location.search + '#spel=' + toBase64Url(secret);
     online.link = link;
@@ -469,16 +476,7 @@ Module.vexaOnline = (function () {
       sessionStorage.setItem('vexa-gast', toBase64Url(me));
     }
     say([['Verbinden met het spel \u2026']]);
-    try {
-      game = await gameOf(secret);
-      await connectBroker();
-    } catch (e) {
-      log('geen verbinding: ' + e);
-      online.state = 'failed';
-      say([['Geen verbinding met de server voor spelen op afstand.',
-        button('Opnieuw proberen', function () { location.reload(); })]]);
-      return new Promise(function () {});
-    }
+    if (!(await joinBroker(secret))) return new Promise(function () {});
     listen('h', fromHost);
     page.setKeySink(function (bytes) {
       if (!everWelcomed || bytes.length < 1 || bytes.length > 2) return;
