@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
             for (Entry& entry : entries) {
                 if (window) entry.command.emplace_back("--window");
             }
+            // The desktop program's window on this screen is twice the
+            // picture's size: the minimal program at that size too.
+            if (window) entries.push_back({"minimal SDL2 at 1280 x 960", {minimal, "--window=2"}, "minimal", {}});
             // Taking turns, so that all meet the same load.
             for (int run = 0; run < runs; ++run) {
                 for (Entry& entry : entries) measureRun(*server, entry.command, entry.title, entry.figures);
