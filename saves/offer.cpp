@@ -2,6 +2,8 @@
 // Asking whether to carry on.
 #include "saves/offer.h"
 
+#include <cctype>
+
 #include "platform/console.h"
 #include "words/words.h"
 
@@ -49,10 +51,22 @@ bool offerToCarryOn(Console& console, const SavedGame& game) {
     console.locate(kOfferRow + 1, 1);
     console.printText(translated(kOfferContext, kOfferQuestion), false);
     console.setColour(15);
+    // J and N in every language, and the letters the question names in the
+    // spoken one (Y in English).
+    const auto answers = [](const std::string& key, std::string_view dutch) {
+        const std::string_view local = translated(kOfferContext, dutch);
+        for (const std::string_view letter : {dutch, local}) {
+            if (letter.size() == 1 && key.size() == 1 &&
+                std::toupper(static_cast<unsigned char>(key[0])) == static_cast<unsigned char>(letter[0])) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (;;) {
         const std::string key = console.readKey();
-        if (key == "j" || key == "J") return true;
-        if (key == "n" || key == "N") return false;
+        if (answers(key, kOfferYesKey)) return true;
+        if (answers(key, kOfferNoKey)) return false;
     }
 }
 

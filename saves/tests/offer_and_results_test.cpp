@@ -53,10 +53,14 @@ TEST(Offer, SpeaksTheGamesLanguageAndFitsItsRowInEvery) {
     const ::vexa::testing::Speaking english{"en"};
     EXPECT_EQ(describeSavedGame(gameWith(97, 34, 28, {2, 2})),
               "Saved game, 96 moves to go: 34 - 28, player 2: the computer (sterk)");
-    HeadlessConsole h;
-    h.backend.setOnIdle([&] { h.backend.press("j"); });
-    EXPECT_TRUE(offerToCarryOn(h.console, gameWith(97, 34, 28, {0, 2})));
-    EXPECT_EQ(::vexa::testing::textAt(h.backend.presented(), 30, 1, 36), "Carry on? J (ja) = yes, N = new game");
+    // The question's own Y answers yes, and J as everywhere; N no.
+    for (const auto& [key, carryOn] : {std::pair{"y", true}, {"Y", true}, {"j", true}, {"n", false}}) {
+        HeadlessConsole h;
+        h.backend.setOnIdle([&, key = key] { h.backend.press(key); });
+        EXPECT_EQ(offerToCarryOn(h.console, gameWith(97, 34, 28, {0, 2})), carryOn) << key;
+        EXPECT_EQ(::vexa::testing::textAt(h.backend.presented(), 30, 1, 80),
+                  "Carry on? Y = yes, N = new game" + std::string(49, ' '));
+    }
 }
 
 TEST(Offer, OnlyJOrNAnswers) {

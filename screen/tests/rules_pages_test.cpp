@@ -187,7 +187,7 @@ const BreakWords& breakWords(std::string_view language) {
     static const BreakWords kDutchWords{{"speler", "kolom", "rij", "lijn", "speelvak", "spaarvak"},
                                         {"\x82\x82n", "twee", "drie", "vier", "vijf", "zes"},
                                         {"x", "=", "tot", "en", "met"}};
-    static const BreakWords kEnglishWords{{"player", "column", "row", "line", "square"},
+    static const BreakWords kEnglishWords{{"player", "column", "row", "line", "grid"},
                                           {"two", "three", "four", "five", "six"},
                                           {"x", "=", "to", "and"}};
     static const BreakWords kNone{};
