@@ -11,16 +11,9 @@ namespace {
 
 // clang-format off
 // The list's length, then its characters (language tags are ASCII).
+// The page's words (words.js) read the list; without them only Dutch is asked.
 EM_JS(int, vexa_js_languages_length, (), {
-    const list = [];
-    const asked = new URLSearchParams(location.search).get("lang");
-    if (asked) list.push(asked);
-    try {
-        const kept = window.localStorage.getItem("vexa.language");
-        if (kept) list.push(kept);
-    } catch (e) {}
-    (navigator.languages || [navigator.language || ""]).forEach(function (tag) { if (tag) list.push(tag); });
-    Module.vexaLanguages = list.join(",").replace(/[^A-Za-z0-9_,-]/g, "");
+    Module.vexaLanguages = typeof vexaWords !== "undefined" ? vexaWords.asked().replace(/[^A-Za-z0-9_,-]/g, "") : "";
     return Module.vexaLanguages.length;
 });
 EM_JS(void, vexa_js_languages_read, (char* out, int length), {

@@ -67,7 +67,7 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
                  words(saved ? "druk op 1, 2, 3 of 4, of klik op je keuze;" : "druk op 1, 2 of 3, of klik op je keuze;"), 14);
     printCentred(screen, 22, words("een andere toets kiest de gele keuze"), 14);
     if (!lastResults.empty()) {
-        printCentred(screen, 24, "laatste uitslagen (speler 1 - speler 2)", 3);
+        printCentred(screen, 24, words("laatste uitslagen (speler 1 - speler 2)"), 3);
         for (std::size_t i = 0; i < lastResults.size() && i < 4; ++i) {
             printCentred(screen, 25 + static_cast<int>(i), lastResults[i], 7);
         }

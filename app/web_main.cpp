@@ -30,10 +30,14 @@
 namespace {
 
 // clang-format off
-EM_JS(void, vexa_js_finished, (int status, const char* error), {
-    Module.vexaPage.finished(status, UTF8ToString(error));
+EM_JS(void, vexa_js_finished, (int status, const char* error, int stopped), {
+    Module.vexaPage.finished(status, UTF8ToString(error), stopped !== 0);
 });
 EM_JS(void, vexa_js_warn, (const char* line), { console.warn("vexa: " + UTF8ToString(line)); });
+// The page's own words follow the program's language.
+EM_JS(void, vexa_js_speak, (const char* language), {
+    if (typeof vexaWords !== "undefined") vexaWords.speak(UTF8ToString(language));
+});
 // clang-format on
 
 // Speaks a language on the page; a catalogue that cannot be shown leaves
@@ -42,6 +46,7 @@ void speakOnPage(std::string_view language) {
     const vexa::LanguageChoice spoken =
         vexa::speakLanguage(language, [](const char*) -> const char* { return nullptr; }, vexa::shippedCatalogues());
     if (!spoken.warning.empty()) vexa_js_warn(spoken.warning.substr(std::string_view{"vexa: "}.size()).c_str());
+    vexa_js_speak(spoken.language.c_str());
 }
 
 // The language after the spoken one: Dutch, then each catalogue, round.
@@ -82,7 +87,7 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     const saves::History history = storage.readResults();
     std::vector<std::string> last;
     for (auto game = history.games.rbegin(); game != history.games.rend() && last.size() < 4; ++game) {
-        last.push_back(saves::describeResultInDutch(*game));
+        last.push_back(saves::describeResult(*game));
     }
     Framebuffer screen;
     StartPress press;
@@ -113,8 +118,9 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
 void warn(vexa::WebBackend& backend, const std::string& players, const std::string& line) {
     vexa_js_warn(line.c_str());
     const bool refused = line.find("starting a new game") != std::string::npos;
-    const std::string words = refused ? "Het bewaarde spel kon niet verder: het is apart gezet, een nieuw spel begint."
-                                      : "Dit spel wordt niet bewaard: de browser weigert zijn opslag.";
+    const std::string words{vexa::translated(
+        "page: notices", refused ? "Het bewaarde spel kon niet verder: het is apart gezet, een nieuw spel begint."
+                                 : "Dit spel wordt niet bewaard: de browser weigert zijn opslag.")};
     backend.showPlayers(players.empty() ? words : players + " \u2014 " + words);
 }
 
@@ -134,7 +140,7 @@ int main() {
     static vexa::WebBackend backend;
     if (backend.joiningFarAway()) {
         const int status = backend.showFarAwayGame();
-        vexa_js_finished(status, "");
+        vexa_js_finished(status, "", 0);
         return status;
     }
     // ?lang=, the language chosen here before, the browser's; else Dutch.
@@ -142,6 +148,8 @@ int main() {
                     .value_or(vexa::kDutch));
     int status = 0;
     std::string error;
+    // Stopped before its end: the game's own exit that did not come after the totals.
+    bool stopped = false;
     try {
         using namespace vexa;
         const auto storage = app::pageStorage();
@@ -169,6 +177,9 @@ int main() {
             saves::runKeptProgram(backend, keeper, run);
         } catch (const FarAwayChosen&) {
             runWithSomeoneFarAway(backend);
+        } catch (const ProgramExit& exit) {
+            stopped = exit.byGame && !keeper.playedOut();
+            throw;
         }
     } catch (const vexa::ProgramExit& exit) {
         status = exit.status;
@@ -176,6 +187,6 @@ int main() {
         status = 1;
         error = fault.what();
     }
-    vexa_js_finished(status, error.c_str());
+    vexa_js_finished(status, error.c_str(), stopped ? 1 : 0);
     return status;
 }

@@ -29,6 +29,25 @@ else()
                   "`cmake --install` will miss the 64x64 icon")
 endif()
 
+# The menu entry in Dutch with every catalogue's lines beside it
+# (Comment[en]=...), one language after the other, as msgfmt writes them.
+set(VEXA_DESKTOP_ENTRY ${VEXA_DIST_OUT}/vexa.desktop)
+set(entry ${VEXA_DIST_DIR}/vexa.desktop)
+set(steps)
+foreach(po IN LISTS VEXA_PO_FILES)
+  get_filename_component(language ${po} NAME_WE)
+  set(next ${VEXA_DIST_OUT}/vexa.desktop.${language})
+  list(APPEND steps COMMAND ${VEXA_MSGFMT} --desktop -l ${language} --template ${entry} -o ${next} ${po})
+  set(entry ${next})
+endforeach()
+add_custom_command(
+  OUTPUT ${VEXA_DESKTOP_ENTRY}
+  ${steps}
+  COMMAND ${CMAKE_COMMAND} -E copy ${entry} ${VEXA_DESKTOP_ENTRY}
+  DEPENDS ${VEXA_DIST_DIR}/vexa.desktop ${VEXA_PO_FILES}
+  COMMENT "Writing the menu entry in every language"
+  VERBATIM)
+
 # Debian keeps manual pages compressed; -n leaves out the time stamp.
 configure_file(${VEXA_DIST_DIR}/vexa.6.in ${VEXA_DIST_OUT}/vexa.6 @ONLY)
 set(VEXA_MAN_PAGE ${VEXA_DIST_OUT}/vexa.6.gz)
@@ -40,13 +59,13 @@ add_custom_command(
   VERBATIM)
 
 if(VEXA_RSVG_CONVERT)
-  add_custom_target(vexa_desktop_files ALL DEPENDS ${VEXA_ICON_PNG} ${VEXA_MAN_PAGE})
+  add_custom_target(vexa_desktop_files ALL DEPENDS ${VEXA_ICON_PNG} ${VEXA_MAN_PAGE} ${VEXA_DESKTOP_ENTRY})
   install(FILES ${VEXA_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME vexa.png)
 else()
-  add_custom_target(vexa_desktop_files ALL DEPENDS ${VEXA_MAN_PAGE})
+  add_custom_target(vexa_desktop_files ALL DEPENDS ${VEXA_MAN_PAGE} ${VEXA_DESKTOP_ENTRY})
 endif()
 
-install(FILES ${VEXA_DIST_DIR}/vexa.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VEXA_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VEXA_DIST_DIR}/vexa.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VEXA_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # docs/ keeps its place beside the README, so the README's links still work.

@@ -108,6 +108,7 @@ void GameKeeper::removeSave() {
 }
 
 void GameKeeper::gameOver(const GameState& state) {
+    playedOut_ = true;
     // The result first: a crash between the two then repeats a line rather
     // than losing one.
     if (storage_ != nullptr) {

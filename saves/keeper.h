@@ -67,6 +67,8 @@ public:
     void afterMove(const GameState& state);
     // A confirmed stop: the save goes.
     void stopped();
+    // The game was played to its last move.
+    bool playedOut() const { return playedOut_; }
 
     const SavedGame& game() const { return game_; }
 
@@ -83,6 +85,7 @@ private:
     // One line for whatever cannot be written: a full disk says so once,
     // not at every move and again at the end.
     bool storageWarned_ = false;
+    bool playedOut_ = false;
 };
 
 }  // namespace vexa::saves

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "rules/final_scoring.h"
+#include "words/words.h"
 
 namespace vexa::saves {
 
@@ -153,19 +154,22 @@ std::string appendResult(const std::string& path, const GameResult& result) {
     return error;
 }
 
-std::string describeResultInDutch(const GameResult& result) {
+std::string describeResult(const GameResult& result) {
     char date[16] = "?";
     const std::time_t when = static_cast<std::time_t>(result.finishedAt);
     std::tm local{};
     if (localtime_r(&when, &local) != nullptr) std::strftime(date, sizeof date, "%d-%m %H:%M", &local);
-    const std::string level = std::string(" (") + kLevelWords[result.seats.computerLevel % 3] + ")";
-    std::string who = "twee spelers";
-    if (result.seats.computerPlays == 1) who = "speler 1: computer" + level;
-    if (result.seats.computerPlays == 2) who = "speler 2: computer" + level;
-    if (result.seats.computerPlays == 3) who = "computer tegen zichzelf" + level;
-    char row[96];
-    std::snprintf(row, sizeof row, "%-11s  %-30s %3d - %3d, bank %3d", date, who.c_str(), result.totals[0],
-                  result.totals[1], result.totals[2]);
+    const auto words = [](std::string_view dutch) { return std::string{translated(kResultContext, dutch)}; };
+    // The level as the players line names it.
+    const std::string level =
+        " (" + std::string{translated("players line", kLevelWords[result.seats.computerLevel % 3])} + ")";
+    std::string who = words("twee spelers");
+    if (result.seats.computerPlays == 1) who = words("speler 1: computer") + level;
+    if (result.seats.computerPlays == 2) who = words("speler 2: computer") + level;
+    if (result.seats.computerPlays == 3) who = words("computer tegen zichzelf") + level;
+    char row[160];
+    std::snprintf(row, sizeof row, "%-11s  %-30s %3d - %3d, %s %3d", date, who.c_str(), result.totals[0],
+                  result.totals[1], words("bank").c_str(), result.totals[2]);
     return row;
 }
 

@@ -42,8 +42,11 @@ std::string appendResult(const std::string& path, const GameResult& result);
 // The history as `vexa --results` prints it, dates in local time.
 std::string describeHistory(const History& history);
 
-// One game in the page's words, for its start screen (at most 60 columns):
+// Where the start screen's words for a result stand in the catalogues.
+inline constexpr std::string_view kResultContext = "screen: results";
+
+// One game in the spoken language, for the page's start screen (at most 60 columns):
 // "26-12 06:40  speler 2: computer (sterk)     120 -  98, bank  36".
-std::string describeResultInDutch(const GameResult& result);
+std::string describeResult(const GameResult& result);
 
 }  // namespace vexa::saves

@@ -3,6 +3,10 @@
 // po/*.po) as a C++ table the program links in; run at build time. Texts in
 // a context starting with "screen:" are drawn on the game's screen, so they
 // go into code page 437 there; every other text stays UTF-8.
+// With --page it writes the page's own texts (contexts starting with
+// "page:") into a script from its template, for the words the page shows
+// before and beside the program; with --manifest, one web app manifest per
+// language from the Dutch one.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -180,16 +184,113 @@ std::string literal(const std::string& text) {
     return out + "\"";
 }
 
+// A JSON string (also a JavaScript one): quotes, backslashes, control
+// characters and everything outside ASCII escaped.
+std::string jsonString(const std::string& utf8) {
+    static const char* const kHex = "0123456789abcdef";
+    const auto escaped = [](char32_t unit) {
+        std::string out = "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
+        return out;
+    };
+    std::string out = "\"";
+    for (const char32_t c : decodeUtf8(utf8).value_or(U"?")) {
+        if (c == U'"' || c == U'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 32 && c < 127 && c != U'<') {  // no "</script>" either
+            out += static_cast<char>(c);
+        } else if (c < 0x10000) {
+            out += escaped(c);
+        } else {
+            out += escaped(0xD800 + ((c - 0x10000) >> 10)) + escaped(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<std::string> readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) std::cerr << "make_catalogues: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The page's texts of every catalogue as one JSON object: language ->
+// "context\u0004Dutch" -> text, the key as gettext writes it.
+std::string pageCatalogues(const std::vector<Catalogue>& catalogues) {
+    std::string out = "{";
+    for (const Catalogue& catalogue : catalogues) {
+        out += (out.size() > 1 ? ",\n  " : "\n  ") + jsonString(catalogue.language) + ": {";
+        bool first = true;
+        for (const Entry& entry : catalogue.entries) {
+            if (!entry.context.starts_with("page:")) continue;
+            out += std::string(first ? "\n" : ",\n") + "    " + jsonString(entry.context + "\x04" + entry.source) +
+                   ": " + jsonString(entry.text);
+            first = false;
+        }
+        out += "}";
+    }
+    return out + "}";
+}
+
+// The Dutch manifest in another language: each of its strings that the
+// catalogue has in the context "page: manifest" translated, and its "lang".
+std::string manifestIn(const Catalogue& catalogue, std::string manifest) {
+    manifest = replaced(manifest, "\"lang\": \"nl\"", "\"lang\": " + jsonString(catalogue.language));
+    for (const Entry& entry : catalogue.entries) {
+        if (entry.context != "page: manifest") continue;
+        manifest = replaced(manifest, jsonString(entry.source), jsonString(entry.text));
+    }
+    return manifest;
+}
+
+int writePageFiles(const std::string& mode, const std::string& templatePath, const std::string& output,
+                   const std::vector<Catalogue>& catalogues) {
+    const auto pattern = readText(templatePath);
+    if (!pattern) {
+        std::cerr << "make_catalogues: cannot read " << templatePath << "\n";
+        return 1;
+    }
+    if (mode == "--page") {
+        return writeText(output, replaced(*pattern, "@VEXA_PAGE_CATALOGUES@", pageCatalogues(catalogues))) ? 0 : 1;
+    }
+    for (const Catalogue& catalogue : catalogues) {
+        if (!writeText(output + "/manifest-" + catalogue.language + ".webmanifest", manifestIn(catalogue, *pattern))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: make_catalogues OUTPUT.cpp FUNCTION [LANGUAGE.mo...]\n";
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool pageFiles = mode == "--page" || mode == "--manifest";
+    if (argc < (pageFiles ? 4 : 3)) {
+        std::cerr << "usage: make_catalogues OUTPUT.cpp FUNCTION [LANGUAGE.mo...]\n"
+                     "       make_catalogues --page TEMPLATE OUTPUT.js [LANGUAGE.mo...]\n"
+                     "       make_catalogues --manifest MANIFEST DIRECTORY [LANGUAGE.mo...]\n";
         return 2;
     }
-    const std::string function = argv[2];
     std::vector<Catalogue> catalogues;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = pageFiles ? 4 : 3; i < argc; ++i) {
         std::string problem;
         auto catalogue = readMo(argv[i], problem);
         if (!catalogue) {
@@ -200,7 +301,9 @@ int main(int argc, char** argv) {
     }
     std::sort(catalogues.begin(), catalogues.end(),
               [](const Catalogue& a, const Catalogue& b) { return a.language < b.language; });
+    if (pageFiles) return writePageFiles(mode, argv[2], argv[3], catalogues);
 
+    const std::string function = argv[2];
     std::ofstream out(argv[1]);
     out << "// SPDX-License-Identifier: GPL-2.0-or-later\n"
            "// Made at build time by words/make_catalogues.cpp from the .po files:\n"

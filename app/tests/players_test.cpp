@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/languages.h"
+
 namespace vexa::app {
 namespace {
 
@@ -27,6 +29,26 @@ TEST(Players, WhoPlaysWhomNamesTheComputersSeatAndLevel) {
         // Plain ASCII: libX11 leaks a little of every title it must convert.
         for (const char ch : words) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << words;
     }
+}
+
+// In every language each line fits the picture's bottom row inside its
+// frame (78 columns); English says the same as the Dutch.
+TEST(Players, WhoPlaysWhomInEveryLanguageFitsTheBottomRow) {
+    for (const std::string& language : testing::everyLanguage()) {
+        const testing::Speaking speaking{language};
+        for (const ComputerPlays plays : {ComputerPlays::kPlayer1, ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
+            for (const ComputerLevel level : {ComputerLevel::kEasy, ComputerLevel::kNormal, ComputerLevel::kStrong}) {
+                const std::string words = whoPlaysWhom({plays, level});
+                EXPECT_LE(words.size(), 78u) << language << ": " << words;
+                EXPECT_EQ(words.find('{'), std::string::npos) << language << ": " << words;
+                for (const char ch : words) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << words;
+            }
+        }
+    }
+    const testing::Speaking english{"en"};
+    EXPECT_EQ(whoPlaysWhom({ComputerPlays::kPlayer2, ComputerLevel::kStrong}), "player 1: you, player 2: the computer (strong)");
+    EXPECT_EQ(whoPlaysWhom({ComputerPlays::kPlayer1, ComputerLevel::kEasy}), "player 1: the computer (easy), player 2: you");
+    EXPECT_EQ(whoPlaysWhom({ComputerPlays::kBoth, ComputerLevel::kNormal}), "players 1 and 2: the computer (normal)");
 }
 
 }  // namespace

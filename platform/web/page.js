@@ -4,7 +4,13 @@
 // and the touch buttons are in touch.js). The C++ half
 // (web_backend.cpp) calls these through Module.vexaPage.
 
+// The page's words in its language (words.js); Dutch without them.
+function vexaSay(context, dutch, values) {
+  return typeof vexaWords !== 'undefined' ? vexaWords.say(context, dutch, values) : dutch;
+}
+
 Module.vexaPage = (function () {
+  var say = vexaSay;
   // Longest single sleep; setTimeout fires at once for delays past 2^31 ms.
   var LONGEST_SLEEP_MS = 1 << 30;
   // Peak level of the square wave, as on the desktop, and its edge ramp.
@@ -51,8 +57,8 @@ Module.vexaPage = (function () {
     var value = address.get(name);
     if (value === null) return otherwise;
     if (values.has(value)) return values.get(value);
-    addressNotes.push('Onbekend in het adres: ' + name + '=' + value +
-      ' (bekend: ' + Array.from(values.keys()).join(', ') + ').');
+    addressNotes.push(say('page: notices', 'Onbekend in het adres: {1} (bekend: {2}).',
+      [name + '=' + value, Array.from(values.keys()).join(', ')]));
     return otherwise;
   }
   var offeredComputer = fromAddress('computer', new Map([['1', 1], ['2', 2], ['both', 3]]), 0);
@@ -391,8 +397,9 @@ Module.vexaPage = (function () {
       restAudioWhenDone();
     },
     // `error` is the fault's own text (often English, from the runtime): it
-    // goes to the console, the player reads a Dutch notice.
-    finished: function (exitStatus, error) {
+    // goes to the console, the player reads a notice in the page's words.
+    // `stopped`: the players stopped the game before its end.
+    finished: function (exitStatus, error, stopped) {
       if (error) console.error('VEXA:', error);
       Module.vexaOnline.finished(exitStatus);
       status.phase = 'over';
@@ -400,10 +407,11 @@ Module.vexaPage = (function () {
       status.waitingForKey = false;
       notice.textContent = '';
       var text = document.createElement('span');
-      text.textContent = error ? 'Er ging iets mis: VEXA is gestopt.' : 'Het spel is afgelopen.';
+      text.textContent = say('page: notices',
+        error ? 'Er ging iets mis: VEXA is gestopt.' : stopped ? 'Het spel is gestopt.' : 'Het spel is afgelopen.');
       var again = document.createElement('button');
       again.type = 'button';
-      again.textContent = 'Nieuw spel';
+      again.textContent = say('page: notices', 'Nieuw spel');
       again.addEventListener('click', function () {
         location.reload();
       });

@@ -11,7 +11,8 @@ var VEXA_PAD_UNDER = 168;
 // The buttons, top to bottom in their group (0: player 1's side, left or
 // left half; 1: player 2's). Each presses a key as a key event would give it
 // to the keyboard's translation, so both give the same PC codes. "Wissel"
-// is the any-other-key that swaps square and line. Colours are palette
+// is the any-other-key that swaps square and line. The words are Dutch, the
+// page's catalogues give them in its language (context "page: touch buttons"). Colours are palette
 // numbers (VEXA_PALETTE, the program's own).
 var VEXA_TOUCH_BUTTONS = [
   // group, action, label, the key it stands for, the key pressed, colour
@@ -111,6 +112,24 @@ if (typeof window !== 'undefined') {
       return vexaTranslateKey(key).bytes;
     }
 
+    // The buttons' words in the page's language, again when it changes.
+    function say(dutch) {
+      return typeof vexaSay === 'function' ? vexaSay('page: touch buttons', dutch) : dutch;
+    }
+    var wording = [];
+    function word() {
+      widest = 0;
+      wording.forEach(function (relabel) {
+        relabel();
+      });
+    }
+    if (typeof vexaWords !== 'undefined') vexaWords.onSpeak(function () {
+      word();
+      layout();
+    });
+    // The widest label, in characters, sets the buttons' font size.
+    var widest = 8;
+
     VEXA_TOUCH_BUTTONS.forEach(function (b) {
       var button = document.createElement('button');
       button.type = 'button';
@@ -118,9 +137,12 @@ if (typeof window !== 'undefined') {
       button.dataset.action = b[1];
       button.style.color = button.style.borderColor = VEXA_PALETTE[b[5]];
       var label = document.createElement('b');
-      label.textContent = b[2];
       var key = document.createElement('small');
-      key.textContent = b[3];
+      wording.push(function () {
+        label.textContent = say(b[2]);
+        key.textContent = say(b[3]);
+        widest = Math.max(widest, label.textContent.length);
+      });
       button.appendChild(label);
       button.appendChild(key);
       var bytes = bytesOf(b[4]);
@@ -157,9 +179,9 @@ if (typeof window !== 'undefined') {
       full.id = 'full';
       full.tabIndex = -1;  // the keyboard's TAB belongs to the game
       var label = function () {
-        full.textContent = document.fullscreenElement ? 'Venster' : 'Volledig scherm';
+        full.textContent = say(document.fullscreenElement ? 'Venster' : 'Volledig scherm');
       };
-      label();
+      wording.push(label);
       // Neither a start nor a key for the game.
       full.addEventListener('pointerdown', function (ev) {
         ev.stopPropagation();
@@ -170,6 +192,7 @@ if (typeof window !== 'undefined') {
       });
       document.addEventListener('fullscreenchange', label);
     }
+    word();
     // A long press opens no menu over the game.
     document.addEventListener('contextmenu', function (ev) {
       if (shown) ev.preventDefault();
@@ -207,9 +230,9 @@ if (typeof window !== 'undefined') {
         group.style.top = box.top + 'px';
         group.style.width = box.width + 'px';
         group.style.height = box.height + 'px';
-        // "Bevestig" is the widest label: 4.8 em of monospace.
+        // The widest label ("Bevestig": 4.8 em of monospace) fits.
         var inner = Math.min(240, box.width - 16) - 8;
-        group.style.fontSize = Math.max(10, Math.min(22, inner / 4.8)) + 'px';
+        group.style.fontSize = Math.max(10, Math.min(22, inner / (0.6 * widest))) + 'px';
       });
     }
     // A turn of the device is a resize; it re-fits before the next frame.

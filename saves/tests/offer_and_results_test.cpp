@@ -159,8 +159,16 @@ TEST(Results, ALineInThePagesWordsSaysWhenWhoAndTheTotals) {
              {{1798261200, {2, 0}, {7, 864, 216}}, "26-12 05:00  speler 2: computer (makkelijk)   7 - 864, bank 216"},
              {{1798261200, {3, 1}, {1, 2, 3}}, "26-12 05:00  computer tegen zichzelf (normaal)   1 -   2, bank   3"},
          }) {
-        EXPECT_EQ(describeResultInDutch(c.result), c.text);
-        EXPECT_LE(describeResultInDutch(c.result).size(), 80u);
+        EXPECT_EQ(describeResult(c.result), c.text);
+        EXPECT_LE(describeResult(c.result).size(), 80u);
+    }
+    const ::vexa::testing::Speaking english{"en"};
+    for (const Case& c : std::vector<Case>{
+             {{1798261200, {0, 2}, {120, 98, 36}}, "26-12 05:00  two players                    120 -  98, bank  36"},
+             {{1798261200, {2, 0}, {7, 864, 216}}, "26-12 05:00  player 2: computer (easy)        7 - 864, bank 216"},
+             {{1798261200, {3, 1}, {1, 2, 3}}, "26-12 05:00  computer against itself (normal)   1 -   2, bank   3"},
+         }) {
+        EXPECT_EQ(describeResult(c.result), c.text);
     }
 }
 

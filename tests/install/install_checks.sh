@@ -124,7 +124,19 @@ desktop_entry() {
   [ "$(key Actions)" = "computer;" ] || fail "Actions=$(key Actions)"
   [ "$(key Name "Desktop Action computer")" = "Tegen de computer" ] || fail "the action's Name=$(key Name "Desktop Action computer")"
   [ "$(key Exec "Desktop Action computer")" = "vexa --computer" ] || fail "the action's Exec=$(key Exec "Desktop Action computer")"
-  echo "desktop entry: valid, Exec and Icon resolve in the installed tree, the action plays against the computer"
+  # Dutch, and every catalogue's words beside it.
+  [ "$(key GenericName)" = "Bordspel met teerlingen" ] || fail "GenericName=$(key GenericName)"
+  local po language
+  for po in "$VEXA_SOURCE_DIR"/po/*.po; do
+    language=$(basename "$po" .po)
+    for field in GenericName Comment Keywords; do
+      [ -n "$(key "$field\\[$language\\]")" ] || fail "no $field[$language] from $po"
+    done
+    [ -n "$(key "Name\\[$language\\]" "Desktop Action computer")" ] || fail "the action has no Name[$language]"
+  done
+  [ "$(key 'Comment\[en\]')" = "Two players, one keyboard: roll two dice, fill lines and collect points" ] ||
+    fail "Comment[en]=$(key 'Comment\[en\]')"
+  echo "desktop entry: valid, Exec and Icon resolve in the installed tree, the action plays against the computer, Dutch with every language's lines"
 }
 
 manual_page() {

@@ -423,7 +423,7 @@ test('stopping ends the game: the notice offers a new game and the last screen s
     status: window.vexaState.exitStatus,
   }));
   assert.ok(notice.visible);
-  assert.match(notice.text, /Het spel is afgelopen/);
+  assert.match(notice.text, /Het spel is gestopt/);
   assert.match(notice.text, /Nieuw spel/);
   assert.equal(notice.status, 0);
   // Row 28 now holds the stop question.

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { openGame, readScreen, waitFor } from './browser_helpers.mjs';
-import { chromiumForTests, readRow } from './game_screen.mjs';
+import { chromiumForTests, readRow, skipIntroToBoard } from './game_screen.mjs';
 
 const chromium = chromiumForTests();
 
@@ -57,5 +57,43 @@ test('L on the start screen switches the language, and the page keeps it for the
   await assertStartScreen(page, kDutch, 'after a click on the row');
   await page.keyboard.press('Digit1');
   await assertTitle(page, 'Welkom in VEXA !', 'Dutch again');
+  await page.close();
+});
+
+// The page's own words: its buttons, its language and manifest, and the
+// notice at the end follow the language chosen on the start screen.
+test("the touch buttons, the page's language, its manifest and the end notice follow the choice", async () => {
+  const page = await openGame(chromium.browser, chromium.server, { locale: 'nl-BE', query: '?touch=1' });
+  const words = () => page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    manifest: document.querySelector('link[rel="manifest"]').getAttribute('href'),
+    buttons: [...document.querySelectorAll('#pad1 button, #pad2 button')].map((b) => b.innerText.replace(/\s+/g, ' ').trim()),
+  }));
+  assert.deepEqual(await words(), {
+    lang: 'nl',
+    manifest: 'manifest.webmanifest',
+    buttons: ['Stop ESC', 'Wissel andere toets', 'Bevestig sp. 1 \u00b7 RETURN', 'Volledig scherm', 'Ja SPACE',
+      'Wissel andere toets', 'Bevestig sp. 2 \u00b7 TAB'],
+  });
+  await page.keyboard.press('KeyL');
+  await assertStartScreen(page, kEnglish, 'after L');
+  assert.deepEqual(await words(), {
+    lang: 'en',
+    manifest: 'manifest-en.webmanifest',
+    buttons: ['Stop ESC', 'Swap other key', 'Confirm player 1 \u00b7 RETURN', 'Full screen', 'Yes SPACE',
+      'Swap other key', 'Confirm player 2 \u00b7 TAB'],
+  });
+  const manifest = await page.evaluate(async () => (await fetch('manifest-en.webmanifest')).json());
+  assert.deepEqual([manifest.lang, manifest.description],
+    ['en', 'A board game with dice for two players, or alone against the computer.']);
+  // A stop is said as a stop, in the chosen words.
+  await page.keyboard.press('Digit1');
+  await skipIntroToBoard(page);
+  await page.keyboard.press('Escape');
+  await waitFor(async () => readRow(await readScreen(page), 28).includes('Stop the game?'), 20000, () => 'no stop question');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
+  assert.deepEqual(await page.evaluate(() => [...document.getElementById('notice').children].map((e) => e.textContent)),
+    ['The game was stopped.', 'New game']);
   await page.close();
 });
