@@ -39,6 +39,10 @@ struct CommandLine {
     std::string language;
 };
 
+// Where the terminal's texts stand in the catalogues; the Dutch is the key.
+inline constexpr std::string_view kHelpContext = "terminal: help";
+inline constexpr std::string_view kMistakeContext = "terminal: mistakes";
+
 // Dutch, then every language a catalogue was built for.
 inline std::string languageChoices(const std::string& between) {
     std::string list{kDutch};
@@ -46,61 +50,74 @@ inline std::string languageChoices(const std::string& between) {
     return list;
 }
 
+// "nl of en", in the spoken language.
+inline std::string languageAlternatives() { return languageChoices(std::string{translated(kMistakeContext, " of ")}); }
+
 inline std::string usageText() {
-    return "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
-           "            [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDS]\n"
-           "            [--lang=" + languageChoices("|") + "]\n"
-           "       vexa --results | --help | --version\n";
+    return translated(kHelpContext,
+                      "Gebruik: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
+                      "             [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDEN]\n"
+                      "             [--lang={1}]\n"
+                      "         vexa --results | --help | --version\n",
+                      {languageChoices("|")});
 }
 
 inline std::string helpText() {
     return usageText() +
-           "\n"
-           "VEXA, a dice board game for two players at one keyboard, or for one\n"
-           "player against the computer.\n"
-           "Without options it plays full screen: the rules pages, then one game.\n"
-           "\n"
-           "Options:\n"
-           "  --window         play in a window instead of full screen\n"
-           "  --integer-scale  the picture at whole multiples only (it fills the\n"
-           "                   screen or window at 4:3 otherwise)\n"
-           "  --computer       play alone: the computer is player 2 (TAB), you player 1\n"
-           "  --computer=1     the computer is player 1 (RETURN), you player 2\n"
-           "  --computer=both  the computer plays both players: a game to watch\n"
-           "  --level=L        the computer's strength: makkelijk, normaal or sterk\n"
-           "                   (the default)\n"
-           "  --computer-pause=S\n"
-           "                   the computer's pause before each of its keys, in\n"
-           "                   seconds from 0 to 10 (default 0.8)\n"
-           "  (--level and --computer-pause also take their value as the next\n"
-           "  argument: --level sterk)\n"
-           "  --new            a new game, without offering to carry on the game left\n"
-           "                   unfinished (its first move replaces that one's save)\n"
-           "  --lang=L         the language of the game's texts: " + languageChoices(", ") + "\n"
-           "                   (the default: the locale's, else nl, Dutch)\n"
-           "  --results        show the finished games and exit\n"
-           "  -h, --help       show this help and exit\n"
-           "  --version        show the version and exit\n"
-           "\n"
-           "Keys:\n"
-           "  rules pages    any key turns the page, ESC skips to the game\n"
-           "  RETURN         player 1 confirms the square and line shown\n"
-           "  TAB            player 2 confirms the square and line shown\n"
-           "  any other key  swaps the dice between square and line\n"
-           "  ESC            asks whether to stop; SPACE then stops the game\n"
-           "                 (in the computer's turn the only key that counts)\n"
-           "  Alt+Enter      switches between full screen and window\n"
-           "\n"
-           "A game in progress is saved after every move in $XDG_STATE_HOME/vexa\n"
-           "(~/.local/state/vexa); the next start offers to carry it on.\n"
-           "\n"
-           "See vexa(6) for the rules.\n";
+           translated(kHelpContext,
+                      "\n"
+                      "VEXA, een bordspel met teerlingen voor twee spelers aan één toetsenbord,\n"
+                      "of voor één speler tegen de computer.\n"
+                      "Zonder opties speelt het op het hele scherm: de spelregels, dan één partij.\n"
+                      "\n"
+                      "Opties:\n"
+                      "  --window         in een venster spelen in plaats van op het hele scherm\n"
+                      "  --integer-scale  het beeld alleen in hele veelvouden van zijn grootte (anders\n"
+                      "                   vult het het scherm of het venster in 4:3)\n"
+                      "  --computer       alleen spelen: de computer is speler 2 (TAB), jij speler 1\n"
+                      "  --computer=1     de computer is speler 1 (RETURN), jij speler 2\n"
+                      "  --computer=both  de computer speelt beide spelers: een partij om te bekijken\n"
+                      "  --level=L        hoe sterk de computer speelt: makkelijk, normaal of sterk\n"
+                      "                   (de standaard)\n"
+                      "  --computer-pause=S\n"
+                      "                   de pauze van de computer voor elk van zijn toetsen, in\n"
+                      "                   seconden van 0 tot 10 (standaard 0.8)\n"
+                      "  (--level en --computer-pause nemen hun waarde ook als het volgende\n"
+                      "  argument: --level sterk)\n"
+                      "  --new            een nieuwe partij, zonder aan te bieden de onafgemaakte\n"
+                      "                   verder te spelen (de eerste zet vervangt wat er bewaard is)\n"
+                      "  --lang=L         de taal van de teksten van het spel: {1}\n"
+                      "                   (standaard die van de locale, anders nl, Nederlands)\n"
+                      "  --results        de uitgespeelde partijen tonen en stoppen\n"
+                      "  -h, --help       deze hulp tonen en stoppen\n"
+                      "  --version        de versie tonen en stoppen\n"
+                      "\n"
+                      "Toetsen:\n"
+                      "  spelregels     elke toets slaat de bladzijde om, ESC gaat naar het spel\n"
+                      "  RETURN         speler 1 bevestigt het getoonde speelvak en de lijn\n"
+                      "  TAB            speler 2 bevestigt het getoonde speelvak en de lijn\n"
+                      "  andere toets   wisselt de teerlingen van speelvak en lijn om\n"
+                      "  ESC            vraagt of de spelers willen stoppen; SPACE stopt dan\n"
+                      "                 (in de beurt van de computer de enige toets die telt)\n"
+                      "  Alt+Enter      wisselt tussen het hele scherm en een venster\n"
+                      "\n"
+                      "Een partij wordt na elke zet bewaard in $XDG_STATE_HOME/vexa\n"
+                      "(~/.local/state/vexa); de volgende start biedt aan ze verder te spelen.\n"
+                      "\n"
+                      "Zie vexa(6) voor de spelregels.\n",
+                      {languageChoices(", ")});
 }
 
 inline std::string versionText() {
-    return "vexa " + std::string{kProgramVersion} +
-           "\n"
-           "Licence GPL-2.0-or-later: you may change and share it; there is NO WARRANTY.\n";
+    return "vexa " + std::string{kProgramVersion} + "\n" +
+           std::string{translated(kHelpContext,
+                                  "Licentie GPL-2.0-or-later: je mag het veranderen en delen; er is GEEN GARANTIE.\n")};
+}
+
+// One mistake in the options: the spoken language's text for `dutch`, its
+// {1}, {2} ... filled in.
+inline std::string mistakeText(std::string_view dutch, std::initializer_list<std::string_view> values = {}) {
+    return translated(kMistakeContext, dutch, values);
 }
 
 inline CommandLine mistake(const CommandLine& sofar, const std::string& what) {
@@ -170,30 +187,34 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (options && (arg == "--computer" || arg.starts_with("--computer="))) {
             const std::string_view text = arg == "--computer" ? "2" : arg.substr(11);
             const auto plays = parseComputerPlays(text);
-            if (!plays) return mistake(result, "--computer takes 1, 2 or both, not " + quotedArgument(text));
+            if (!plays) return mistake(result, mistakeText("--computer neemt 1, 2 of both, niet {1}", {quotedArgument(text)}));
             result.computer.plays = *plays;
             // "--computer 1": the value is optional, so it must be joined.
             if (arg == "--computer" && i + 1 < argc && parseComputerPlays(argument(i + 1))) {
-                return mistake(result, "--computer takes its value after '=': --computer=" + std::string(argument(i + 1)));
+                return mistake(result, mistakeText("--computer neemt zijn waarde na '=': --computer={1}", {argument(i + 1)}));
             }
         } else if (takes("--level")) {
-            if (!value) return mistake(result, "--level needs a value: makkelijk, normaal or sterk");
+            if (!value) return mistake(result, mistakeText("--level heeft een waarde nodig: makkelijk, normaal of sterk"));
             const auto level = parseComputerLevel(*value);
-            if (!level) return mistake(result, "--level takes makkelijk, normaal or sterk, not " + quotedArgument(*value));
+            if (!level) {
+                return mistake(result, mistakeText("--level neemt makkelijk, normaal of sterk, niet {1}",
+                                                   {quotedArgument(*value)}));
+            }
             result.computer.level = *level;
             computerTuned = true;
         } else if (takes("--computer-pause")) {
-            if (!value) return mistake(result, "--computer-pause needs a value: seconds from 0 to 10");
+            if (!value) return mistake(result, mistakeText("--computer-pause heeft een waarde nodig: seconden van 0 tot 10"));
             const auto seconds = parseComputerPause(*value);
             if (!seconds) {
-                return mistake(result, "--computer-pause takes seconds from 0 to 10, not " + quotedArgument(*value));
+                return mistake(result,
+                              mistakeText("--computer-pause neemt seconden van 0 tot 10, niet {1}", {quotedArgument(*value)}));
             }
             result.computer.pause = *seconds;
             computerTuned = true;
         } else if (takes("--lang")) {
-            if (!value) return mistake(result, "--lang needs a value: " + languageChoices(" or "));
+            if (!value) return mistake(result, mistakeText("--lang heeft een waarde nodig: {1}", {languageAlternatives()}));
             if (*value != kDutch && findCatalogue(shippedCatalogues(), *value) == nullptr) {
-                return mistake(result, "--lang takes " + languageChoices(" or ") + ", not " + quotedArgument(*value));
+                return mistake(result, mistakeText("--lang neemt {1}, niet {2}", {languageAlternatives(), quotedArgument(*value)}));
             }
             result.language = *value;
         } else if (options && (arg == "--help" || arg == "-h")) {
@@ -203,13 +224,12 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (options && arg == "--results") {
             return ending(LaunchMode::kResults, "");
         } else {
-            const std::string what =
-                options && !arg.empty() && arg.front() == '-' ? "unknown option" : "unexpected argument";
-            return mistake(result, what + " " + quotedArgument(arg));
+            const bool option = options && !arg.empty() && arg.front() == '-';
+            return mistake(result, mistakeText(option ? "onbekende optie {1}" : "onverwacht argument {1}", {quotedArgument(arg)}));
         }
     }
     if (computerTuned && result.computer.plays == ComputerPlays::kNobody) {
-        return mistake(result, "--level and --computer-pause need --computer");
+        return mistake(result, mistakeText("--level en --computer-pause hebben --computer nodig"));
     }
     return result;
 }

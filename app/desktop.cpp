@@ -81,8 +81,11 @@ int answerCommandLine(const CommandLine& line) {
             // A full disk or a closed stdout: say so rather than end as if shown.
             if (std::fputs(line.message.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
                 const int error = errno;
-                std::fprintf(stderr, "vexa: cannot write the %s: %s\n",
-                             line.mode == LaunchMode::kHelp ? "help" : "version", std::strerror(error));
+                const std::string what = translated("terminal: messages",
+                                                    line.mode == LaunchMode::kHelp ? "kan de hulp niet schrijven: {1}"
+                                                                                   : "kan de versie niet schrijven: {1}",
+                                                    {std::strerror(error)});
+                std::fprintf(stderr, "vexa: %s\n", what.c_str());
                 return 1;
             }
             return line.exitStatus;

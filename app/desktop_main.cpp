@@ -13,15 +13,18 @@
 
 int main(int argc, char** argv) {
     using namespace vexa;
-    // Help, version, results and mistakes need no display.
-    const CommandLine line = parseCommandLine(argc, argv);
-    if (line.mode == LaunchMode::kResults) return app::showResults(stdout);
-    if (line.mode != LaunchMode::kPlay) return app::answerCommandLine(line);
-    // The game's words: --lang's language, else the locale's, else Dutch.
+    // The words: --lang's language (given before a help or a mistake),
+    // else the locale's, else Dutch; the options are read again to say
+    // their help or mistake in it.
+    CommandLine line = parseCommandLine(argc, argv);
     if (const LanguageChoice spoken = speakLanguage(line.language, std::getenv, shippedCatalogues());
         !spoken.warning.empty()) {
         std::fprintf(stderr, "%s\n", spoken.warning.c_str());
     }
+    line = parseCommandLine(argc, argv);
+    // Help, version, results and mistakes need no display.
+    if (line.mode == LaunchMode::kResults) return app::showResults(stdout);
+    if (line.mode != LaunchMode::kPlay) return app::answerCommandLine(line);
     // Kept as it goes, and offered again after a closed window or a crash.
     const DesktopOptions window = app::windowFor(line);
     return app::runInWindow(window, [&line, &window](SdlBackend& backend) {

@@ -17,16 +17,18 @@ namespace vexa::app {
 
 namespace {
 
+constexpr std::string_view kMessages = "terminal: messages";
+
 // The seats in the words of the program's other lines on stderr.
 std::string seatsInWords(const ComputerOption& option) {
-    const std::string level = std::string(levelName(option.level));
+    const std::string_view level = translated(kPlayersContext, levelName(option.level));
     switch (option.plays) {
-        case ComputerPlays::kNobody: return "two people";
-        case ComputerPlays::kPlayer1: return "the computer as player 1, " + level;
-        case ComputerPlays::kPlayer2: return "the computer as player 2, " + level;
+        case ComputerPlays::kNobody: return std::string{translated(kMessages, "twee personen")};
+        case ComputerPlays::kPlayer1: return translated(kMessages, "de computer als speler 1, {1}", {level});
+        case ComputerPlays::kPlayer2: return translated(kMessages, "de computer als speler 2, {1}", {level});
         case ComputerPlays::kBoth: break;
     }
-    return "the computer as both players, " + level;
+    return translated(kMessages, "de computer als beide spelers, {1}", {level});
 }
 
 }  // namespace
@@ -48,10 +50,12 @@ void playKeptGame(Backend& backend, const CommandLine& line,
         // only when the options named the computer, so they are not ignored
         // in silence.
         if (line.computer.plays != ComputerPlays::kNobody && saved != saves::savedSeatsOf(line.computer)) {
-            std::fprintf(stderr,
-                         "vexa: the saved game goes on with its own players (%s), not the options' "
-                         "(a new game with them: vexa --new)\n",
-                         seatsInWords(option).c_str());
+            const std::string note = translated(
+                kMessages,
+                "het bewaarde spel gaat verder met zijn eigen spelers ({1}), niet met die van de opties "
+                "(een nieuwe partij met die: vexa --new)",
+                {seatsInWords(option)});
+            std::fprintf(stderr, "vexa: %s\n", note.c_str());
         }
         if (seatsChosen) seatsChosen(option);
         Seats seats = computer::seatsFor(option);
@@ -65,7 +69,8 @@ void playKeptGame(Backend& backend, const CommandLine& line,
 int showResults(std::FILE* out) {
     const std::string folder = saves::stateDirectoryFromEnvironment();
     if (folder.empty()) {
-        std::fputs("vexa: no results: neither XDG_STATE_HOME nor HOME is set\n", stderr);
+        std::fprintf(stderr, "vexa: %s\n",
+                     translated(kMessages, "geen uitslagen: XDG_STATE_HOME noch HOME is gezet").data());
         return 1;
     }
     const auto storage = saves::folderStorage(folder);
@@ -77,7 +82,8 @@ int showResults(std::FILE* out) {
     const std::string text = saves::describeHistory(history);
     if (std::fputs(text.c_str(), out) == EOF || std::fflush(out) != 0) {
         const int error = errno;
-        std::fprintf(stderr, "vexa: cannot write the results: %s\n", std::strerror(error));
+        std::fprintf(stderr, "vexa: %s\n",
+                     translated(kMessages, "kan de uitslagen niet schrijven: {1}", {std::strerror(error)}).c_str());
         return 1;
     }
     return 0;

@@ -44,12 +44,15 @@ bool number(std::string_view text, T& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
+constexpr std::string_view kTableContext = "terminal: results";
+
 std::string playersText(const SavedSeats& seats) {
+    const auto words = [](std::string_view dutch) { return std::string{translated(kTableContext, dutch)}; };
     switch (seats.computerPlays) {
-        case 1: return "computer as player 1";
-        case 2: return "computer as player 2";
-        case 3: return "computer plays both";
-        default: return "two players";
+        case 1: return words("computer als speler 1");
+        case 2: return words("computer als speler 2");
+        case 3: return words("computer speelt beide");
+        default: return words("twee spelers");
     }
 }
 
@@ -176,24 +179,28 @@ std::string describeResult(const GameResult& result) {
 std::string describeHistory(const History& history) {
     std::ostringstream out;
     if (history.games.empty()) {
-        out << "No finished games yet.\n";
+        out << translated(kTableContext, "Nog geen uitgespeelde partijen.\n");
     } else {
-        out << "date              players               level      player 1  player 2   bank\n";
+        out << translated(kTableContext,
+                          "datum             spelers               niveau     speler 1  speler 2   bank\n");
         for (const GameResult& game : history.games) {
             char date[32] = "?";
             const std::time_t when = static_cast<std::time_t>(game.finishedAt);
             std::tm local{};
             if (localtime_r(&when, &local) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
-            const char* level = game.seats.computerPlays == 0 ? "-" : kLevelWords[game.seats.computerLevel];
+            const std::string level{game.seats.computerPlays == 0
+                                        ? "-"
+                                        : translated("players line", kLevelWords[game.seats.computerLevel % 3])};
             char row[160];
             std::snprintf(row, sizeof row, "%-17s %-21s %-10s %8d  %8d  %5d\n", date, playersText(game.seats).c_str(),
-                          level, game.totals[0], game.totals[1], game.totals[2]);
+                          level.c_str(), game.totals[0], game.totals[1], game.totals[2]);
             out << row;
         }
     }
     if (history.damagedLines > 0) {
-        out << "(" << history.damagedLines << (history.damagedLines == 1 ? " damaged line" : " damaged lines")
-            << " left out)\n";
+        out << translated(kTableContext, history.damagedLines == 1 ? "({1} beschadigde regel weggelaten)\n"
+                                                                   : "({1} beschadigde regels weggelaten)\n",
+                          {std::to_string(history.damagedLines)});
     }
     return out.str();
 }

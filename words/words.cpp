@@ -65,6 +65,17 @@ std::string_view translated(std::string_view context, std::string_view source) {
     return lookUp(*gSpoken, context, source).value_or(source);
 }
 
+std::string translated(std::string_view context, std::string_view source,
+                       std::initializer_list<std::string_view> values) {
+    std::string text{translated(context, source)};
+    int n = 1;
+    for (const std::string_view value : values) {
+        const std::string mark = "{" + std::to_string(n++) + "}";
+        if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
 std::string_view localeLanguage(const std::function<const char*(const char*)>& environment,
                                 std::span<const Catalogue> catalogues) {
     const auto read = [&](const char* name) -> std::string_view {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace vexa {
@@ -41,6 +43,8 @@ const Catalogue* spoken();
 // The spoken language's text for a Dutch one; the Dutch itself when Dutch is
 // spoken or the catalogue lacks it.
 std::string_view translated(std::string_view context, std::string_view source);
+// The same with {1}, {2} ... filled in with `values`, each mark once.
+std::string translated(std::string_view context, std::string_view source, std::initializer_list<std::string_view> values);
 
 // The first language of a list (parted by ':' or ','; "en-GB", "en_GB.UTF-8"
 // and "EN" each try "en_GB", then "en") that is Dutch or has a catalogue; none

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/quoted.h"
+#include "tests/support/languages.h"
 
 namespace vexa {
 namespace {
@@ -23,6 +24,13 @@ CommandLine parseArgs(std::vector<const char*> args) {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
+// Columns on a terminal: UTF-8 bytes that start a character.
+std::size_t columnsOf(const std::string& row) {
+    std::size_t columns = 0;
+    for (const char c : row) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return columns;
+}
+
 struct Case {
     std::vector<const char*> args;
     LaunchMode mode;
@@ -32,7 +40,10 @@ struct Case {
     const char* errorLine;
 };
 
+// The mistakes' lines as an English-speaking player reads them (the same
+// texts in Dutch are the catalogue's keys; MistakesInDutch has a few).
 TEST(CommandLine, EachArgumentListGivesItsLaunch) {
+    const testing::Speaking english{"en"};
     const Case cases[] = {
         {{}, LaunchMode::kPlay, false, 0, nullptr},
         {{"--window"}, LaunchMode::kPlay, true, 0, nullptr},
@@ -120,23 +131,47 @@ TEST(CommandLine, IntegerScaleAsksForWholeMultiplesAloneOrWithOtherOptions) {
     }
 }
 
-TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKey) {
+TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKeyInEveryLanguage) {
+  for (const std::string& language : testing::everyLanguage()) {
+    const testing::Speaking speaking{language};
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
     for (const char* word : {"--window", "--integer-scale", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
                              "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
-                             "Alt+Enter", "player 1", "player 2", "vexa(6)"}) {
-        EXPECT_NE(help.find(word), std::string::npos) << word;
+                             "Alt+Enter", "vexa(6)", "[--lang=nl|en]", "--lang=L"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << language << ": " << word;
     }
+    const std::string player = language == kDutch ? "speler " : "player ";
+    EXPECT_NE(help.find(player + "1"), std::string::npos) << language;
+    EXPECT_NE(help.find(player + "2"), std::string::npos) << language;
+    EXPECT_EQ(help.find('{'), std::string::npos) << language << ": a value not filled in";
     // Fits a plain 80-column terminal.
     std::istringstream lines{help + usageText() + versionText()};
-    for (std::string row; std::getline(lines, row);) EXPECT_LE(row.size(), 79u) << row;
+    for (std::string row; std::getline(lines, row);) EXPECT_LE(columnsOf(row), 79u) << row;
+  }
+  const testing::Speaking english{"en"};
+  EXPECT_EQ(firstLine(helpText()), "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n");
+  EXPECT_EQ(helpText().find("Gebruik"), std::string::npos);
+}
+
+TEST(CommandLine, MistakesInDutch) {
+    for (const auto& [args, line] : std::vector<std::pair<std::vector<const char*>, std::string>>{
+             {{"--bogus"}, "vexa: onbekende optie '--bogus'\n"},
+             {{"game"}, "vexa: onverwacht argument 'game'\n"},
+             {{"--level=Sterk", "--computer"}, "vexa: --level neemt makkelijk, normaal of sterk, niet 'Sterk'\n"},
+             {{"--lang=de"}, "vexa: --lang neemt nl of en, niet 'de'\n"},
+         }) {
+        const CommandLine parsed = parseArgs(args);
+        EXPECT_EQ(parsed.mode, LaunchMode::kError);
+        EXPECT_EQ(parsed.message, line + usageText());
+        EXPECT_EQ(firstLine(usageText()).rfind("Gebruik: vexa", 0), 0u);
+    }
 }
 
 // The options' rows: each name, then its words from one column on.
 std::vector<std::string> optionRows() {
     const std::string help = helpText();
-    const std::size_t from = help.find("Options:\n");
+    const std::size_t from = help.find("\n  --window ");
     std::istringstream lines{help.substr(from, help.find("\n\n", from) - from)};
     std::vector<std::string> rows;
     for (std::string row; std::getline(lines, row);) {
@@ -145,7 +180,9 @@ std::vector<std::string> optionRows() {
     return rows;
 }
 
-TEST(CommandLine, EveryOptionsWordsStartInTheOneDescriptionColumn) {
+TEST(CommandLine, EveryOptionsWordsStartInTheOneDescriptionColumnInEveryLanguage) {
+  for (const std::string& language : testing::everyLanguage()) {
+    const testing::Speaking speaking{language};
     constexpr std::size_t kColumn = 19;
     const std::vector<std::string> rows = optionRows();
     ASSERT_GE(rows.size(), 10u);
@@ -156,6 +193,7 @@ TEST(CommandLine, EveryOptionsWordsStartInTheOneDescriptionColumn) {
         EXPECT_EQ(row.substr(kColumn - 2, 2), "  ") << row;
         EXPECT_NE(row[kColumn], ' ') << row;
     }
+  }
 }
 
 // The manual page lists every option the help names, in its synopsis and
@@ -215,6 +253,7 @@ TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
 }
 
 TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValue) {
+    const testing::Speaking english{"en"};
     struct ComputerCase {
         std::vector<const char*> args;
         ComputerPlays plays;

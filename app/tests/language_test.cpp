@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/start_screen.h"
 #include "platform/framebuffer.h"
+#include "tests/support/languages.h"
 #include "tests/support/screen_text.h"
 #include "screen/rules_text.h"
 #include "screen/status_panel.h"
@@ -39,6 +40,7 @@ CommandLine parseArgs(std::vector<const char*> args) {
 }
 
 TEST(LangOption, TakesALanguageThereIsAndNamesThemAllForOneThereIsNot) {
+    const testing::Speaking english{"en"};
     EXPECT_EQ(parseArgs({"--lang=en"}).language, "en");
     EXPECT_EQ(parseArgs({"--lang=nl", "--window"}).language, "nl");
     EXPECT_EQ(parseArgs({"--lang", "en"}).language, "en") << "the value as the next argument";

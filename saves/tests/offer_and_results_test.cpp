@@ -131,9 +131,17 @@ TEST_F(HistoryFile, DamagedLinesCostOnlyThemselves) {
     EXPECT_EQ(history.error, "");
     EXPECT_EQ(history.games, (std::vector<GameResult>{kFirst, kSecond}));
     EXPECT_EQ(history.damagedLines, 3);
+    const std::string dutch = describeHistory(history);
+    EXPECT_NE(dutch.find("twee spelers"), std::string::npos) << dutch;
+    EXPECT_NE(dutch.find("computer als speler 2 makkelijk"), std::string::npos) << dutch;
+    EXPECT_NE(dutch.find("     120        98     36"), std::string::npos) << dutch;
+    EXPECT_NE(dutch.find("(3 beschadigde regels weggelaten)"), std::string::npos) << dutch;
+    const ::vexa::testing::Speaking english{"en"};
     const std::string shown = describeHistory(history);
+    EXPECT_EQ(shown.substr(0, shown.find('\n')),
+              "date              players               level      player 1  player 2   bank");
     EXPECT_NE(shown.find("two players"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("computer as player 2  makkelijk"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("computer as player 2  easy"), std::string::npos) << shown;
     EXPECT_NE(shown.find("     120        98     36"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(3 damaged lines left out)"), std::string::npos) << shown;
 }
@@ -141,7 +149,11 @@ TEST_F(HistoryFile, DamagedLinesCostOnlyThemselves) {
 TEST_F(HistoryFile, NoFileIsNoGamesAndAnUnreadableOneSaysSo) {
     const History none = readHistory(path_);
     EXPECT_EQ(none.error, "");
-    EXPECT_EQ(describeHistory(none), "No finished games yet.\n");
+    EXPECT_EQ(describeHistory(none), "Nog geen uitgespeelde partijen.\n");
+    {
+        const ::vexa::testing::Speaking english{"en"};
+        EXPECT_EQ(describeHistory(none), "No finished games yet.\n");
+    }
     std::filesystem::create_directory(path_);
     EXPECT_NE(readHistory(path_).error, "");
     EXPECT_NE(appendResult(path_, kFirst), "");

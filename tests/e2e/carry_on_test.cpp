@@ -68,7 +68,7 @@ TEST(CarriedOnWindow, TheTitleNamesTheSavedSeatsAndOtherAskedSeatsAreSaid) {
         vexa.program().signal(SIGTERM);
         ASSERT_TRUE(vexa.program().wait(kStepBound));
         const std::string errors = vexa.program().errorOutput();
-        EXPECT_EQ(errors.find("goes on with its own players") != std::string::npos, c.noteExpected) << errors;
+        EXPECT_EQ(errors.find("gaat verder met zijn eigen spelers") != std::string::npos, c.noteExpected) << errors;
         std::filesystem::remove_all(folder);
     }
 }

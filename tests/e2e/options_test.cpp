@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "tests/e2e/steps.h"
+#include "tests/support/languages.h"
 
 namespace vexa::e2e {
 namespace {
@@ -58,6 +59,7 @@ TEST(Options, TheLocaleOrLangChoosesTheLanguageOfTheGame) {
     const Case cases[] = {
         {"LANG=en_US.UTF-8", {}, "               Welcome to VEXA!"},
         {"LANG=nl_BE.UTF-8", {}, "               Welkom in VEXA !"},
+        {"LANG=C", {}, "               Welkom in VEXA !"},
         {"LANG=en_US.UTF-8", {"--lang=nl"}, "               Welkom in VEXA !"},
     };
     for (const Case& c : cases) {
@@ -76,6 +78,8 @@ TEST(Options, TheLocaleOrLangChoosesTheLanguageOfTheGame) {
     }
 }
 
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
 // Everything the program wrote to stdout, once it has ended.
 std::string allOutput(xtest::Process& process) {
     std::string text;
@@ -83,6 +87,7 @@ std::string allOutput(xtest::Process& process) {
     return text;
 }
 
+// In Dutch under LANG=C, in English under an English locale or with --lang=en.
 TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
     struct Case {
         std::vector<std::string> args;
@@ -90,26 +95,40 @@ TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
         std::string out;
         std::string err;
     };
+    const std::vector<std::string> kLocale{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"};
+    const auto run = [&](const Case& c, const std::string& lang) {
+        std::vector<std::string> argv{VEXA_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> environment = xtest::sanitizerEnvironment();
+        environment.push_back(lang);
+        xtest::Process program(argv, environment, kLocale);
+        EXPECT_EQ(program.wait(kStepBound), c.status) << lang << " " << c.args.front();
+        EXPECT_EQ(allOutput(program), c.out) << lang << " " << c.args.front();
+        EXPECT_EQ(program.errorOutput(), c.err) << lang << " " << c.args.front();
+    };
+    {
+        const testing::Speaking english{"en"};
+        for (const Case& c : {Case{{"--help"}, 0, helpText(), ""}, Case{{"--lang=en", "--help"}, 0, helpText(), ""},
+                              Case{{"--lang=de"}, 2, "", "vexa: --lang takes nl or en, not 'de'\n" + usageText()},
+                              Case{{"--version"}, 0, versionText(), ""}}) {
+            run(c, c.args.front() == "--lang=en" ? "LANG=C" : "LANG=en_US.UTF-8");
+        }
+        EXPECT_EQ(firstLine(usageText()), "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n");
+    }
     const Case cases[] = {
         {{"--help"}, 0, helpText(), ""},
         {{"-h"}, 0, helpText(), ""},
         {{"--version"}, 0, versionText(), ""},
         {{"--window", "--version"}, 0, versionText(), ""},
-        {{"--fullscreen"}, 2, "", "vexa: unknown option '--fullscreen'\n" + usageText()},
-        {{"--window", "-x"}, 2, "", "vexa: unknown option '-x'\n" + usageText()},
-        {{"game"}, 2, "", "vexa: unexpected argument 'game'\n" + usageText()},
-        {{"--", "--help"}, 2, "", "vexa: unexpected argument '--help'\n" + usageText()},
-        {{"--lang=de"}, 2, "", "vexa: --lang takes nl or en, not 'de'\n" + usageText()},
-        {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: unexpected argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
+        {{"--fullscreen"}, 2, "", "vexa: onbekende optie '--fullscreen'\n" + usageText()},
+        {{"--window", "-x"}, 2, "", "vexa: onbekende optie '-x'\n" + usageText()},
+        {{"game"}, 2, "", "vexa: onverwacht argument 'game'\n" + usageText()},
+        {{"--", "--help"}, 2, "", "vexa: onverwacht argument '--help'\n" + usageText()},
+        {{"--lang=de"}, 2, "", "vexa: --lang neemt nl of en, niet 'de'\n" + usageText()},
+        {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: onverwacht argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> argv{VEXA_PROGRAM};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        xtest::Process program(argv, xtest::sanitizerEnvironment(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        EXPECT_EQ(program.wait(kStepBound), c.status) << c.args.front();
-        EXPECT_EQ(allOutput(program), c.out) << c.args.front();
-        EXPECT_EQ(program.errorOutput(), c.err) << c.args.front();
-    }
+    ASSERT_EQ(firstLine(usageText()).rfind("Gebruik: vexa", 0), 0u);
+    for (const Case& c : cases) run(c, "LANG=C");
 }
 
 // Help or version that cannot be written says so on stderr, with status 1.
@@ -119,14 +138,16 @@ TEST(Options, AFailedWriteOfHelpOrVersionIsReported) {
         const char* redirect;
         std::string err;
     } cases[] = {
-        {"--help", ">/dev/full", "vexa: cannot write the help: No space left on device\n"},
-        {"--version", ">/dev/full", "vexa: cannot write the version: No space left on device\n"},
-        {"--help", ">&-", "vexa: cannot write the help: Bad file descriptor\n"},
+        {"--help", ">/dev/full", "vexa: kan de hulp niet schrijven: No space left on device\n"},
+        {"--version", ">/dev/full", "vexa: kan de versie niet schrijven: No space left on device\n"},
+        {"--help", ">&-", "vexa: kan de hulp niet schrijven: Bad file descriptor\n"},
     };
     for (const auto& c : cases) {
         const std::string command = std::string("exec \"$0\" ") + c.option + " " + c.redirect;
-        xtest::Process program({"/bin/sh", "-c", command, VEXA_PROGRAM}, xtest::sanitizerEnvironment(),
-                               {"DISPLAY", "WAYLAND_DISPLAY"});
+        std::vector<std::string> environment = xtest::sanitizerEnvironment();
+        environment.push_back("LANG=C");
+        xtest::Process program({"/bin/sh", "-c", command, VEXA_PROGRAM}, environment,
+                               {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"});
         EXPECT_EQ(program.wait(kStepBound), 1) << c.option << " " << c.redirect;
         EXPECT_EQ(program.errorOutput(), c.err) << c.option << " " << c.redirect;
     }
