@@ -123,7 +123,19 @@ double Console::clockSeconds() { return inSeconds(timeOfDayAt(tickNow() % kClock
 
 double Console::secondsSince(double earlierReading) {
     // Readings are whole hundredths: worked out in them, 0.5 s is exactly 50.
-    std::int64_t elapsed = hundredthsAt(tickNow() % kClockTicksPerDay) - std::llround(earlierReading * 100.0);
+    // The rolling dice ask every display frame, three or four times a clock
+    // tick, against one earlier reading: both sides are kept from the last ask.
+    const std::int64_t tick = tickNow();
+    if (tick != readingTick_) {
+        readingTick_ = tick;
+        readingHundredths_ = hundredthsAt(tick % kClockTicksPerDay);
+    }
+    if (!(earlierReading == earlierReading_) || !earlierKnown_) {
+        earlierReading_ = earlierReading;
+        earlierHundredths_ = std::llround(earlierReading * 100.0);
+        earlierKnown_ = true;
+    }
+    std::int64_t elapsed = readingHundredths_ - earlierHundredths_;
     if (elapsed < 0) elapsed += kHundredthsPerDay;
     return static_cast<double>(elapsed) / 100.0;
 }

@@ -89,6 +89,12 @@ private:
     const Overlay* overlay_ = nullptr;
     std::unique_ptr<Framebuffer> shown_;
     MusicPlayer music_;
+    // secondsSince's last clock tick and earlier reading, each in hundredths.
+    std::int64_t readingTick_ = -1;
+    std::int64_t readingHundredths_ = 0;
+    bool earlierKnown_ = false;
+    double earlierReading_ = 0;
+    std::int64_t earlierHundredths_ = 0;
 };
 
 }  // namespace vexa

@@ -371,6 +371,24 @@ TEST(Frames, WaitFrameSleepsToTheNextSixtiethAndSixtyMakeOneSecond) {
     EXPECT_EQ(h.backend.now(), (61 * kPitHz + 59) / 60);
 }
 
+// Readings against two earlier readings in turn and a clock moving within
+// and across ticks, midnight included: as worked out afresh each time.
+TEST(Clock, SecondsSinceAnyEarlierReadingAsWorkedOutAfresh) {
+    HeadlessConsole h(86399.0);
+    const double first = h.console.clockSeconds();
+    h.console.waitSeconds(0.3);
+    const double second = h.console.clockSeconds();
+    for (int i = 0; i < 400; ++i) {
+        h.backend.waitUntil(h.backend.now() + kClockTickCycles / 3 + i, {});
+        const std::int64_t now = hundredthsAt(tickOf(h.backend) % kClockTicksPerDay);
+        for (const double earlier : {first, second, first}) {
+            std::int64_t expected = now - std::llround(earlier * 100.0);
+            if (expected < 0) expected += kHundredthsPerDay;
+            ASSERT_EQ(h.console.secondsSince(earlier), static_cast<double>(expected) / 100.0) << i;
+        }
+    }
+}
+
 TEST(Presenting, OnlyBeforeWaitsAndOnlyWhenChanged) {
     HeadlessConsole h;
     h.console.setGraphicsMode();
