@@ -112,6 +112,7 @@ Framebuffer::Framebuffer() = default;
 
 int Framebuffer::pixel(int x, int y) const {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return -1;
+    paintText();
     return pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
 }
 
@@ -206,6 +207,7 @@ void Framebuffer::markChanged(PixelRect area) {
 void Framebuffer::clear() {
     pixels_.fill(0);
     cells_.fill(0);
+    unpaintedCount_ = 0;
     row_ = 1;
     column_ = 1;
     markAllChanged();
@@ -247,6 +249,19 @@ void Framebuffer::paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t 
     row(8), row(9), row(10), row(11), row(12), row(13), row(14), row(15);
 }
 
+void Framebuffer::paintUnpainted() const {
+    for (std::size_t i = 0; i < unpaintedCount_; ++i) {
+        const std::size_t index = unpainted_[i];
+        const std::uint16_t cell = cells_[index];
+        const std::size_t row = index / kColumns, column = index % kColumns;
+        const std::uint64_t ink = std::uint64_t{0x0101010101010101} * ((cell >> 8) & 0x0F);
+        paintChar(&pixels_[row * kCellHeight * kWidth + column * kCellWidth], static_cast<unsigned char>(cell & 0xFF),
+                  ink);
+        cells_[index] = static_cast<std::uint16_t>(cell & ~kUnpainted);
+    }
+    unpaintedCount_ = 0;
+}
+
 void Framebuffer::lineEnd() {
     column_ = 1;
     if (row_ < kRows - 1) {
@@ -256,6 +271,7 @@ void Framebuffer::lineEnd() {
     // On rows 29 and 30 the text rows 2-29 move up one row and row 29 is
     // cleared; row 30 keeps its pixels and the cursor stays on row 29.
     constexpr std::size_t kTextRow = static_cast<std::size_t>(kWidth) * kCellHeight;
+    paintText();
     std::memmove(pixels_.data(), pixels_.data() + kTextRow, kTextRow * (kRows - 2));
     std::memset(pixels_.data() + kTextRow * (kRows - 2), 0, kTextRow);
     touch(0, 0, kWidth, (kRows - 1) * kCellHeight);
@@ -276,24 +292,24 @@ void Framebuffer::printText(std::string_view text, bool endLine) {
         const int count = static_cast<int>(std::min(size - next, static_cast<std::size_t>(kColumns - first + 1)));
         const int y0 = (row_ - 1) * kCellHeight;
         const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
-        const std::uint64_t inkBytes = std::uint64_t{0x0101010101010101} * static_cast<std::uint64_t>(colour_);
         // Cell i of this stretch is column first + i; each run of painted
         // cells is one changed area, marked in order.
-        std::uint16_t* cells = &cells_[static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(first - 1)];
-        std::uint8_t* pixels = &pixels_[static_cast<std::size_t>(y0) * kWidth + static_cast<std::size_t>(first - 1) * kCellWidth];
+        const std::size_t firstCell = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(first - 1);
+        std::uint16_t* cells = &cells_[firstCell];
         const unsigned char* stretch = chars + next;
         int runStart = -1;
         for (int i = 0; i < count; ++i) {
             const auto cell = static_cast<std::uint16_t>(ink | stretch[i]);
-            if (cells[i] == cell) {
+            const std::uint16_t was = cells[i];
+            if ((was & ~kUnpainted) == cell) {
                 if (runStart >= 0) {
                     markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
                     runStart = -1;
                 }
                 continue;
             }
-            paintChar(pixels + static_cast<std::size_t>(i) * kCellWidth, stretch[i], inkBytes);
-            cells[i] = cell;
+            if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(firstCell + static_cast<std::size_t>(i));
+            cells[i] = static_cast<std::uint16_t>(cell | kUnpainted);
             if (runStart < 0) runStart = i;
         }
         if (runStart >= 0) {
@@ -386,6 +402,7 @@ void Framebuffer::drawRoundedLine(long x1, long y1, long x2, long y2, std::uint8
 void Framebuffer::drawLine(double x1, double y1, double x2, double y2) { drawLine(x1, y1, x2, y2, colour_); }
 
 void Framebuffer::drawLine(double x1, double y1, double x2, double y2, int colour) {
+    paintText();
     long ax, ay, bx, by;
     if (!toPixel(x1, ax) || !toPixel(y1, ay) || !toPixel(x2, bx) || !toPixel(y2, by)) return;
     // Pulling the end points of a slanted line in one by one would bend it:
@@ -402,6 +419,7 @@ void Framebuffer::drawLine(double x1, double y1, double x2, double y2, int colou
 }
 
 void Framebuffer::drawBox(double x1, double y1, double x2, double y2, int colour) {
+    paintText();
     long ax, ay, bx, by;
     if (!toPixel(x1, ax) || !toPixel(y1, ay) || !toPixel(x2, bx) || !toPixel(y2, by)) return;
     const std::uint8_t c = drawingColour(colour);
@@ -412,6 +430,7 @@ void Framebuffer::drawBox(double x1, double y1, double x2, double y2, int colour
 }
 
 void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour) {
+    paintText();
     long sx, sy;
     if (!toPixel(x, sx) || !toPixel(y, sy)) return;
     if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return;
@@ -433,6 +452,16 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
     std::size_t top = 0;
     bool dropped = false;
     auto open = [&](std::size_t index) { return (pixels_[index] & kReached) == 0 && pixels_[index] != border; };
+    // Eight pixels at a time: the top bit of each byte that is not open
+    // (reached, or the border colour).
+    constexpr std::uint64_t kHigh = 0x8080808080808080, kLow = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t borderBytes = std::uint64_t{0x0101010101010101} * border;
+    auto closedAt = [&](std::size_t index) {
+        std::uint64_t word;
+        std::memcpy(&word, &pixels_[index], sizeof word);
+        const std::uint64_t same = word ^ borderBytes;
+        return (word & kHigh) | ~(((same & kLow) + kLow) | same | kLow);
+    };
     auto push = [&](std::size_t index) {
         if (top == kSeedCapacity) {
             dropped = true;
@@ -440,10 +469,32 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
         }
         seeds[top++] = static_cast<std::uint32_t>(index);
     };
+    // Seeds the first pixel of every open run in [left, right] of the row.
     auto seedRow = [&](int row, int left, int right) {
         const std::size_t base = static_cast<std::size_t>(row) * kWidth;
+        std::size_t i = base + static_cast<std::size_t>(left);
+        const std::size_t end = base + static_cast<std::size_t>(right) + 1;
         bool inRun = false;
-        for (std::size_t i = base + static_cast<std::size_t>(left); i <= base + static_cast<std::size_t>(right); ++i) {
+        for (; i + 8 <= end; i += 8) {
+            const std::uint64_t opened = ~closedAt(i) & kHigh;
+            std::uint64_t starts = opened & ~((opened << 8) | (inRun ? 0x80u : 0u));
+            while (starts != 0) {
+                push(i + static_cast<std::size_t>(std::countr_zero(starts) / 8));
+                starts &= starts - 1;
+            }
+            inRun = (opened >> 63) != 0;
+        }
+        if (i < end && i + 8 <= pixels_.size()) {
+            // The rest, fewer than eight, from one word.
+            const std::uint64_t opened = ~closedAt(i) & kHigh & (~std::uint64_t{0} >> (64 - 8 * (end - i)));
+            std::uint64_t starts = opened & ~((opened << 8) | (inRun ? 0x80u : 0u));
+            while (starts != 0) {
+                push(i + static_cast<std::size_t>(std::countr_zero(starts) / 8));
+                starts &= starts - 1;
+            }
+            return;
+        }
+        for (; i < end; ++i) {
             const bool o = open(i);
             if (o && !inRun) push(i);
             inRun = o;
@@ -460,7 +511,23 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
             const int row = static_cast<int>(seed / kWidth);
             const std::size_t base = static_cast<std::size_t>(row) * kWidth;
             int left = static_cast<int>(seed % kWidth), right = left;
+            while (left >= 8) {
+                const std::uint64_t closed = closedAt(base + static_cast<std::size_t>(left - 8));
+                if (closed != 0) {
+                    left -= std::countl_zero(closed) / 8;
+                    break;
+                }
+                left -= 8;
+            }
             while (left > 0 && open(base + static_cast<std::size_t>(left - 1))) --left;
+            while (right + 8 <= kWidth - 1) {
+                const std::uint64_t closed = closedAt(base + static_cast<std::size_t>(right + 1));
+                if (closed != 0) {
+                    right += std::countr_zero(closed) / 8;
+                    break;
+                }
+                right += 8;
+            }
             while (right < kWidth - 1 && open(base + static_cast<std::size_t>(right + 1))) ++right;
             std::memset(&pixels_[base + static_cast<std::size_t>(left)], reachedFill,
                         static_cast<std::size_t>(right - left + 1));
@@ -487,12 +554,21 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
     }
     for (int row = minY; row <= maxY; ++row) {
         std::uint8_t* p = &pixels_[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(minX)];
-        for (int column = minX; column <= maxX; ++column, ++p) *p = static_cast<std::uint8_t>(*p & ~kReached);
+        std::uint8_t* const rowEnd = p + (maxX - minX + 1);
+        for (; p + 8 <= rowEnd; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            word &= kLow;
+            std::memcpy(p, &word, sizeof word);
+        }
+        for (; p < rowEnd; ++p) *p = static_cast<std::uint8_t>(*p & ~kReached);
     }
     touch(minX, minY, maxX + 1, maxY + 1);
 }
 
 void Framebuffer::copyArea(const Framebuffer& other, PixelRect area) {
+    paintText();
+    other.paintText();
     area.x0 = std::max(area.x0, 0);
     area.y0 = std::max(area.y0, 0);
     area.x1 = std::min(area.x1, kWidth);

@@ -46,7 +46,10 @@ public:
     Framebuffer();
 
     // Row-major, one colour number 0-15 per pixel.
-    const std::uint8_t* data() const { return pixels_.data(); }
+    const std::uint8_t* data() const {
+        paintText();
+        return pixels_.data();
+    }
     // The colour at (x, y), or -1 off the screen.
     int pixel(int x, int y) const;
 
@@ -100,6 +103,15 @@ public:
 private:
     // A character's cell at `cell` (its top left pixel), `ink` its colour in every byte.
     static void paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t ink);
+    // Printed characters reach the pixels when the pixels are next read or
+    // drawn on, not as they are printed: a headless run that reads no picture
+    // between two prints of the same cells (the rolling dice, blinking texts)
+    // paints only what is there when it looks. Pixels and changed areas are
+    // what painting at once gives.
+    void paintText() const {
+        if (unpaintedCount_ > 0) paintUnpainted();
+    }
+    void paintUnpainted() const;
     void plot(int x, int y, std::uint8_t colour);
     void hLine(int x1, int x2, int y, std::uint8_t colour);
     void vLine(int x, int y1, int y2, std::uint8_t colour);
@@ -109,11 +121,17 @@ private:
     void markChanged(PixelRect area);
     void forgetCells(int x0, int y0, int x1, int y1);
 
-    std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+    // Painted on reading (paintText): mutable for the const readers.
+    mutable std::array<std::uint8_t, kWidth * kHeight> pixels_{};
     // Per text cell, what a character left there while no other drawing has
-    // touched its pixels since: kPainted | colour << 8 | character, else 0.
+    // touched its pixels since: kPainted | colour << 8 | character, else 0;
+    // with kUnpainted while its pixels are still to be painted.
     static constexpr std::uint16_t kPainted = 0x8000;
-    std::array<std::uint16_t, kRows * kColumns> cells_{};
+    static constexpr std::uint16_t kUnpainted = 0x4000;
+    mutable std::array<std::uint16_t, kRows * kColumns> cells_{};
+    // The cells marked kUnpainted, each once.
+    mutable std::array<std::uint16_t, kRows * kColumns> unpainted_{};
+    mutable std::size_t unpaintedCount_ = 0;
     bool drawn_ = false;
     int row_ = 1;
     int column_ = 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -638,6 +639,55 @@ TEST(ChangeTracking, AreasCoverEveryChangedPixelOnceAndStayFew) {
                 }
             }
         }
+    }
+}
+
+// Printed text reaches the pixels when they are read or drawn on: a picture
+// read after every step and one read only at the end are the same, with the
+// same areas, whatever comes between (lines, boxes and fills over text, text
+// over them, scrolling, clearing, copying to and from another picture).
+TEST(Text, PaintedWhenReadAsIfPaintedAtOnce) {
+    std::mt19937 random(20261226);
+    for (int round = 0; round < 150; ++round) {
+        Framebuffer eager = blank(), lazy = blank(), other = blank();
+        other.locate(3, 5);
+        other.printText("elsewhere", false);
+        const int steps = 1 + static_cast<int>(random() % 60);
+        for (int step = 0; step < steps; ++step) {
+            // Mostly in the top left corner, so the steps meet each other's pixels.
+            const bool near = random() % 8 != 0;
+            const auto at = [&](int range) { return static_cast<double>(random() % (near ? range / 8 : range)); };
+            const unsigned kind = random() % 10;
+            const int colour = static_cast<int>(random() % 16);
+            const int row = static_cast<int>(1 + random() % (near ? 4 : 30)), column = static_cast<int>(1 + random() % (near ? 10 : 80));
+            const std::string text(1 + random() % 6, static_cast<char>('A' + random() % 4));
+            const bool lineEnd = random() % 3 == 0;
+            const double x1 = at(W), y1 = at(H), x2 = at(W), y2 = at(H);
+            const bool clear = random() % 16 == 0;
+            for (Framebuffer* fb : {&eager, &lazy}) {
+                switch (kind) {
+                    case 0: case 1: case 2: case 3:
+                        fb->setColour(colour);
+                        fb->locate(row, column);
+                        fb->printText(text, lineEnd);
+                        break;
+                    case 4: fb->drawLine(x1, y1, x2, y2, colour); break;
+                    case 5: fb->drawBox(x1, y1, x2, y2, colour); break;
+                    case 6: fb->floodFill(x1, y1, colour, 15); break;
+                    case 7: fb->copyArea(other, {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)}); break;
+                    case 8: other.copyArea(*fb, {0, 0, W / 4, H / 4}); break;
+                    default:
+                        if (clear) fb->clear();
+                        break;
+                }
+            }
+            if (kind == 8) other.printText("x", false);
+            (void)eager.data();  // read at once
+        }
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(std::equal(lazy.data(), lazy.data() + W * H, eager.data()));
+        ASSERT_EQ(std::vector<PixelRect>(lazy.changedAreas().begin(), lazy.changedAreas().end()),
+                  std::vector<PixelRect>(eager.changedAreas().begin(), eager.changedAreas().end()));
     }
 }
 
