@@ -2,30 +2,45 @@
 // The invariants and per-move score accounting of a game.
 #include "tests/support/game_checks.h"
 
+#include <array>
 #include <sstream>
 
 namespace vexa::testing {
 
 namespace {
 
-template <typename Full>
-int countFull(Full full) {
-    int n = 0;
-    for (int a = 1; a <= 6; ++a) {
-        for (int b = 1; b <= 6; ++b) {
-            n += full(a, b) ? 1 : 0;
+// Which rows, columns and pillars of the play squares are full, in one pass
+// over the cells: what rowFull, columnFull and pillarFull say of each
+// (rows and columns by square and line, pillars by row and column).
+struct Fullness {
+    std::array<bool, 36> row, column, pillar;
+    int rows = 0, columns = 0, pillars = 0;
+};
+
+Fullness fullnessOf(const GameState& state) {
+    Fullness f;
+    f.row.fill(true);
+    f.column.fill(true);
+    f.pillar.fill(true);
+    for (int s = 1; s <= 6; ++s) {
+        for (int r = 1; r <= 6; ++r) {
+            for (int c = 1; c <= 6; ++c) {
+                if (state.board(s, r, c) != kFree) continue;
+                f.row[static_cast<std::size_t>((s - 1) * 6 + r - 1)] = false;
+                f.column[static_cast<std::size_t>((s - 1) * 6 + c - 1)] = false;
+                f.pillar[static_cast<std::size_t>((r - 1) * 6 + c - 1)] = false;
+            }
         }
     }
-    return n;
+    for (std::size_t i = 0; i < 36; ++i) {
+        f.rows += f.row[i] ? 1 : 0;
+        f.columns += f.column[i] ? 1 : 0;
+        f.pillars += f.pillar[i] ? 1 : 0;
+    }
+    return f;
 }
 
-int fullRows(const GameState& s) { return countFull([&](int q, int r) { return rowFull(s, q, r); }); }
-int fullColumns(const GameState& s) {
-    return countFull([&](int q, int c) { return columnFull(s, q, c); });
-}
-int fullPillars(const GameState& s) {
-    return countFull([&](int r, int c) { return pillarFull(s, r, c); });
-}
+std::string checkInvariants(const GameState& state, const Fullness& full);
 
 std::string where(const char* what, int a, int b, int c) {
     std::ostringstream out;
@@ -64,7 +79,11 @@ int savingsSum(const GameState& state, int savingsSquare) {
     return sum;
 }
 
-std::string checkInvariants(const GameState& state) {
+std::string checkInvariants(const GameState& state) { return checkInvariants(state, fullnessOf(state)); }
+
+namespace {
+
+std::string checkInvariants(const GameState& state, const Fullness& full) {
     for (int s = 1; s <= 6; ++s) {
         for (int r = 1; r <= 6; ++r) {
             for (int c = 1; c <= 6; ++c) {
@@ -89,13 +108,14 @@ std::string checkInvariants(const GameState& state) {
     };
     for (int a = 1; a <= 6; ++a) {
         for (int b = 1; b <= 6; ++b) {
-            const bool row = rowFull(state, a, b);
-            const bool column = columnFull(state, a, b);
+            const auto line = static_cast<std::size_t>((a - 1) * 6 + b - 1);
+            const bool row = full.row[line];
+            const bool column = full.column[line];
             if (row && !allBlocked([&](int i) { return state.board(a, b, i); }))
                 return where("full row not blocked", a, b, 0);
             if (column && !allBlocked([&](int i) { return state.board(a, i, b); }))
                 return where("full column not blocked", a, 0, b);
-            if (pillarFull(state, a, b) && !allBlocked([&](int i) { return state.board(i, a, b); }))
+            if (full.pillar[line] && !allBlocked([&](int i) { return state.board(i, a, b); }))
                 return where("full pillar not blocked", 0, a, b);
             if ((state.lineStatus(2, a, b) == kBlockedLine) != row) return where("row status", 2, a, b);
             if ((state.lineStatus(1, a, b) == kBlockedLine) != column)
@@ -105,8 +125,18 @@ std::string checkInvariants(const GameState& state) {
     return {};
 }
 
+}  // namespace
+
+MoveChecker::MoveChecker(const GameState& start) : before_(start) {
+    const Fullness full = fullnessOf(start);
+    beforeFull_ = {full.rows, full.columns, full.pillars};
+}
+
 std::string MoveChecker::check(const GameState& after) {
-    std::string fault = checkInvariants(after);
+    // The lines found full in the state before are remembered from its own
+    // check: the same counts as working them out again.
+    const Fullness full = fullnessOf(after);
+    std::string fault = checkInvariants(after, full);
     if (!fault.empty()) return fault;
     const GameState& b = before_;
     const int mover = after.currentPlayer;
@@ -144,9 +174,9 @@ std::string MoveChecker::check(const GameState& after) {
     const bool saveAtCap = newlyOccupied + raisedBalances == 0;
     if (newlyOccupied == 0) ++saves_;
 
-    const int rows = fullRows(after) - fullRows(b);
-    const int columns = fullColumns(after) - fullColumns(b);
-    const int pillars = fullPillars(after) - fullPillars(b);
+    const int rows = full.rows - beforeFull_[0];
+    const int columns = full.columns - beforeFull_[1];
+    const int pillars = full.pillars - beforeFull_[2];
     if (newlyOccupied == 0 && rows + columns + pillars != 0) return "a save blocked a line";
     const bool doubled = after.extraTurn == 1;
     if (doubled != (after.firstDie == after.secondDie)) return "extra turn does not match the dice";
@@ -164,6 +194,7 @@ std::string MoveChecker::check(const GameState& after) {
     doubles_ += doubled ? 1 : 0;
     blockedLines_ += rows + columns + pillars;
     before_ = after;
+    beforeFull_ = {full.rows, full.columns, full.pillars};
     return {};
 }
 

@@ -4,6 +4,7 @@
 // long-running soak games can use it too.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "rules/game_state.h"
@@ -20,7 +21,7 @@ std::string checkInvariants(const GameState& state);
 // double and 1 for a save at the cap.
 class MoveChecker {
 public:
-    explicit MoveChecker(const GameState& start) : before_(start) {}
+    explicit MoveChecker(const GameState& start);
 
     // Empty when the move from the last state to `after` is sound.
     std::string check(const GameState& after);
@@ -36,6 +37,7 @@ public:
 
 private:
     GameState before_;
+    std::array<int, 3> beforeFull_{};  // full rows, columns and pillars of before_
     int moves_ = 0;
     int doubles_ = 0;
     int saves_ = 0;

@@ -123,10 +123,14 @@ CellPixels cellPixels(int square, int row, int column) {
 
 int cellInterior(const Framebuffer& screen, int square, int row, int column) {
     const CellPixels p = cellPixels(square, row, column);
-    const int colour = screen.pixel(p.left + 1, p.top + 1);
+    // Every cell lies on the screen: its rows straight from the picture (the
+    // soak reads all of them after every game).
+    const std::uint8_t* const pixels = screen.data();
+    const auto at = [pixels](int x, int y) { return pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + static_cast<std::size_t>(x)]; };
+    const int colour = at(p.left + 1, p.top + 1);
     for (int y = p.top + 1; y < p.bottom; ++y) {
         for (int x = p.left + 1; x < p.right; ++x) {
-            if (screen.pixel(x, y) != colour) return -1;
+            if (at(x, y) != colour) return -1;
         }
     }
     return colour;
