@@ -19,9 +19,11 @@
 #include "app/players.h"
 #include "app/start_screen.h"
 #include "computer/play.h"
+#include "flow/game_listener.h"
 #include "online/remote_seat.h"
 #include "platform/console.h"
 #include "platform/web/web_backend.h"
+#include "reader/narrator.h"
 #include "saves/kept_program.h"
 #include "saves/offer.h"
 #include "saves/results.h"
@@ -47,6 +49,11 @@ void speakOnPage(std::string_view language) {
         vexa::speakLanguage(language, [](const char*) -> const char* { return nullptr; }, vexa::shippedCatalogues());
     if (!spoken.warning.empty()) vexa_js_warn(spoken.warning.substr(std::string_view{"vexa: "}.size()).c_str());
     vexa_js_speak(spoken.language.c_str());
+}
+
+// The page's words for the screen reader, in the language spoken now.
+void tellPageWords(vexa::WebBackend& backend) {
+    for (const vexa::reader::PageWord& word : vexa::reader::pageWords()) backend.tellReader(word.name, word.text);
 }
 
 // The language after the spoken one: Dutch, then each catalogue, round.
@@ -96,10 +103,12 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
         app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "",
                              last, app::languageName(nextLanguage()));
         backend.present(screen);
+        backend.tellReader("say", reader::screenText(screen, 1, Framebuffer::kRows, reader::Rows::kParted) + ' ' + reader::words("Control+punt leest dit opnieuw voor."));
         press = backend.waitForStartPress();
         if (!app::startSwitchesLanguage(press.key, press.row)) break;
         const Catalogue* next = nextLanguage();
         speakOnPage(next != nullptr ? next->language : kDutch);
+        tellPageWords(backend);
         app::rememberPageLanguage(next != nullptr ? next->language : kDutch);
     }
     StartChoice choice{offered, false};
@@ -146,6 +155,13 @@ int main() {
     // ?lang=, the language chosen here before, the browser's; else Dutch.
     speakOnPage(vexa::firstKnownLanguage(vexa::app::askedPageLanguages(), vexa::shippedCatalogues())
                     .value_or(vexa::kDutch));
+    tellPageWords(backend);
+    // What the game shows, told to the page's screen reader as it happens.
+    vexa::reader::Narrator narrator([](vexa::reader::Told told, const std::string& text) {
+        using vexa::reader::Told;
+        backend.tellReader(told == Told::kSay ? "say" : told == Told::kBoard ? "board" : "anykey", text);
+    });
+    const vexa::ListeningToGame listening(narrator);
     int status = 0;
     std::string error;
     // Stopped before its end: the game's own exit that did not come after the totals.

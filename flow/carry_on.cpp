@@ -3,6 +3,7 @@
 #include "flow/carry_on.h"
 
 #include "flow/finish.h"
+#include "flow/game_listener.h"
 #include "platform/console.h"
 #include "screen/board.h"
 #include "screen/status_panel.h"
@@ -38,6 +39,7 @@ void continueGame(Console& console, GameState& state) {
 void carryOnGame(Console& console, GameState& state, const MoveObserver& afterMove,
                  const ChoiceObserver& beforeChoice) {
     continueGame(console, state);
+    if (GameListener* listener = gameListener()) listener->boardShown(state, true);
     while (playTurn(console, state, beforeChoice)) {
         if (afterMove) afterMove(state);
     }

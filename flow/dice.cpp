@@ -2,6 +2,7 @@
 // Rolling the dice, the doubles rule and the choice of square and line.
 #include "flow/dice.h"
 
+#include "flow/game_listener.h"
 #include "flow/stop.h"
 #include "platform/console.h"
 #include "rules/choice_step.h"
@@ -60,10 +61,14 @@ void chooseAssignment(Console& console, GameState& state) {
         // Still colour 14 from the dice line: the mark is yellow.
         drawMark(console, mark.square, mark.row, mark.column, p == 1 ? kMarkPlayer1 : kMarkPlayer2);
         console.setColour(15);
+        GameListener* listener = gameListener();
+        if (listener) listener->choiceShown(state);
         ChoiceKey meaning = meaningAtChoice(console.readKey(), state.confirmKey[p], false);
         if (meaning == ChoiceKey::kAskStop) {
+            if (listener) listener->stopAsked(state);
             // SPACE ends the game there; the key that declines is taken as the next choice key.
             meaning = meaningAtChoice(confirmStop(console), state.confirmKey[p], true);
+            if (listener) listener->stopDeclined(state);
         }
         drawMark(console, mark.square, mark.row, mark.column, " ");
         if (meaning == ChoiceKey::kConfirm) {

@@ -2,6 +2,7 @@
 // The end of a full game: end tune, final scoring, totals, exit.
 #include "flow/finish.h"
 
+#include "flow/game_listener.h"
 #include "platform/console.h"
 #include "rules/final_scoring.h"
 #include "rules/tunes.h"
@@ -13,6 +14,7 @@ void finishGame(Console& console, GameState& state) {
     console.playMusic(kGameTune);
     applyFinalScoring(state);
     showFinalTotals(console, state);
+    if (GameListener* listener = gameListener()) listener->totalsShown(state);
     console.waitAnyKey();
     console.exitProgram();
 }

@@ -4,6 +4,7 @@
 
 #include "flow/dice.h"
 #include "flow/finish.h"
+#include "flow/game_listener.h"
 #include "flow/show_move.h"
 #include "platform/console.h"
 #include "rules/move_resolution.h"
@@ -21,8 +22,11 @@ void runProgram(Console& console) {
 void runGame(Console& console, GameState& state, const MoveObserver& afterMove,
              const ChoiceObserver& beforeChoice) {
     console.setGraphicsMode();
-    showRulesPages(console);
+    showRulesPages(console, [&console](int page) {
+        if (GameListener* listener = gameListener()) listener->rulesPageShown(console.screen(), page);
+    });
     startGame(console, state);
+    if (GameListener* listener = gameListener()) listener->boardShown(state, false);
     while (playTurn(console, state, beforeChoice)) {
         if (afterMove) {
             afterMove(state);
@@ -50,7 +54,9 @@ bool playTurn(Console& console, GameState& state, const ChoiceObserver& beforeCh
         beforeChoice(state);
     }
     chooseAssignment(console, state);
-    showMove(console, resolveMove(state));
+    const MoveOutcome outcome = resolveMove(state);
+    showMove(console, outcome);
+    if (GameListener* listener = gameListener()) listener->moveShown(state, outcome);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Asking whether to stop: a blinking question on the instruction row.
 #include "flow/stop.h"
 
+#include "flow/game_listener.h"
 #include "platform/console.h"
 #include "rules/choice_step.h"
 #include "rules/tunes.h"
@@ -15,6 +16,7 @@ std::string confirmStop(Console& console) {
     console.playMusic(kPromptCue);
     const std::string key = blinkUntilKey(console, {28, 1, translated(kStopContext, kStopQuestion), 9, 7});
     if (answerStops(key)) {
+        if (GameListener* listener = gameListener()) listener->gameStopped();
         console.setColour(15);
         console.playMusic(kGameTune);
         console.exitProgram();

@@ -213,6 +213,16 @@ void Framebuffer::clear() {
     markAllChanged();
 }
 
+std::string Framebuffer::textRow(int row) const {
+    std::string text(kColumns, ' ');
+    if (row < 1 || row > kRows) return text;
+    for (int c = 0; c < kColumns; ++c) {
+        const std::uint16_t cell = cells_[static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(c)];
+        if ((cell & kPainted) != 0) text[static_cast<std::size_t>(c)] = static_cast<char>(cell & 0xFF);
+    }
+    return text;
+}
+
 void Framebuffer::setColour(int colour) { colour_ = drawingColour(colour); }
 
 void Framebuffer::locate(int row, int column) {

@@ -69,6 +69,9 @@ public:
     void printNumber(int value, bool lineEnd);
     void printNumber(double value, bool lineEnd);
     void lineEnd();
+    // The characters printed on text row `row` (1-30) that still stand there,
+    // a space where none does: the screen's words, for a screen reader.
+    std::string textRow(int row) const;
 
     void drawLine(double x1, double y1, double x2, double y2);  // current colour
     void drawLine(double x1, double y1, double x2, double y2, int colour);

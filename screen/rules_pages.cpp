@@ -56,8 +56,11 @@ bool waitForPageKey(Console& console, int& pageNumber) {
     return false;
 }
 
-void showRulesPages(Console& console) {
+void showRulesPages(Console& console, const std::function<void(int page)>& pageShown) {
     int pageNumber = 0;
+    const auto shown = [&] {
+        if (pageShown) pageShown(pageNumber + 1);
+    };
 
     console.printText("", true);
     console.printText("", true);
@@ -67,12 +70,14 @@ void showRulesPages(Console& console) {
     console.printText("", true);
     console.playMusic(kGameTune);
     printBody(console, rulesPage(0));
+    shown();
     if (waitForPageKey(console, pageNumber)) {
         return;
     }
 
     for (std::size_t page = 1; page < kRulesBodyPages; ++page) {
         printBody(console, rulesPage(page));
+        shown();
         if (waitForPageKey(console, pageNumber)) {
             return;
         }
@@ -84,6 +89,7 @@ void showRulesPages(Console& console) {
     console.locate(25, 18);
     console.setColour(kCreditColour);
     console.printText(rulesText(kRulesCredit), true);
+    shown();
     if (waitForPageKey(console, pageNumber)) {
         return;
     }

@@ -36,6 +36,9 @@ EM_ASYNC_JS(int, vexa_js_join, (), { return await Module.vexaOnline.join(); });
 EM_JS(int, vexa_js_offered_computer, (), { return Module.vexaPage.offeredComputer(); });
 EM_JS(int, vexa_js_offered_level, (), { return Module.vexaPage.offeredLevel(); });
 EM_JS(void, vexa_js_show_players, (const char* text), { Module.vexaPage.showPlayers(UTF8ToString(text)); });
+EM_JS(void, vexa_js_tell_reader, (const char* kind, const char* text), {
+    Module.vexaReader.tell(UTF8ToString(kind), UTF8ToString(text));
+});
 EM_JS(void, vexa_js_play, (const double* parts, int count), { Module.vexaPage.playTones(parts, count); });
 EM_JS(void, vexa_js_silence, (), { Module.vexaPage.silence(); });
 // clang-format on
@@ -156,5 +159,7 @@ void WebBackend::inviteFarAway() { vexa_js_invite(); }
 int WebBackend::showFarAwayGame() { return vexa_js_join(); }
 
 void WebBackend::showPlayers(const std::string& text) { vexa_js_show_players(text.c_str()); }
+
+void WebBackend::tellReader(const char* kind, const std::string& text) { vexa_js_tell_reader(kind, text.c_str()); }
 
 }  // namespace vexa

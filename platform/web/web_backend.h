@@ -60,6 +60,9 @@ public:
     // Who plays whom, under the picture and in the page's title; nothing
     // for an empty text.
     void showPlayers(const std::string& text);
+    // Text for the page's screen reader (reader.js): `kind` says what it is
+    // ("say", "board", "anykey", or one of the page's own words by name).
+    void tellReader(const char* kind, const std::string& text);
 
 private:
     // Moves the key presses the page collected into the keyboard.

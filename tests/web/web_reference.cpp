@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     out << "\"board\": \"" << pixels(board.console.screen()) << "\",\n";
     out << "\"glyphs\": \"" << base64(vexa::kGlyphs8x16.data(), vexa::kGlyphs8x16.size()) << "\",\n";
     out << "\"cellWidth\": " << vexa::kCellWidth << ", \"cellHeight\": " << vexa::kCellHeight << ",\n";
+    // The play squares, then the savings squares (7: player 2's, 8: player 1's).
     out << "\"squares\": [";
-    for (int s = 1; s <= vexa::kPlaySquares; ++s) {
+    for (int s = 1; s <= vexa::kSquares; ++s) {
         const vexa::SquareGeometry& g = vexa::kSquareGeometry[static_cast<std::size_t>(s)];
         out << (s > 1 ? ", " : "") << "{\"originX\": " << g.originX << ", \"originY\": " << g.originY
             << ", \"textRow\": " << g.textRow << ", \"textColumn\": " << g.textColumn << "}";
