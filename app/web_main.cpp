@@ -103,7 +103,13 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
         app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "",
                              last, app::languageName(nextLanguage()));
         backend.present(screen);
-        backend.tellReader("say", reader::screenText(screen, 1, Framebuffer::kRows, reader::Rows::kParted) + ' ' + reader::words("Control+punt leest dit opnieuw voor."));
+        // The screen's words, and which choice the yellow is, which a
+        // screen reader cannot see.
+        const int yellow = saved ? app::kCarryOnRow : computerFirst ? app::kComputerRow : app::kTwoPlayersRow;
+        backend.tellReader("say", reader::screenText(screen, 1, Framebuffer::kRows, reader::Rows::kParted) + ' ' +
+                                      reader::words("Een andere toets kiest: {1}", {reader::screenText(screen, yellow, yellow,
+                                                                                                      reader::Rows::kParted)}) +
+                                      ' ' + reader::words("Control+punt leest dit opnieuw voor."));
         press = backend.waitForStartPress();
         if (!app::startSwitchesLanguage(press.key, press.row)) break;
         const Catalogue* next = nextLanguage();

@@ -55,6 +55,9 @@ Module.vexaReader = (function () {
     return block;
   }
   function say(text) {
+    // The picture takes the keys: with it in focus a screen reader passes
+    // them on instead of reading the page by them.
+    if (document.activeElement === document.body) canvas.focus({ preventScroll: true });
     lastSaid = text;
     paragraphs(log, text);
     while (log.childNodes.length > KEPT) log.removeChild(log.firstChild);

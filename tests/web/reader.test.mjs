@@ -109,6 +109,8 @@ test('a screen reader hears the start, the rules, every turn and the board, and 
     const shown = readRow(start, row).replace(/^[? ]+|[? ]+$/g, '').replace(/ +/g, ' ');
     assert.ok(said.at(-1).includes(shown), `row ${row} ${JSON.stringify(shown)}: ${said.at(-1)}`);
   }
+  // The choice in yellow, which the picture shows by its colour alone.
+  assert.ok(said.at(-1).endsWith('Een andere toets kiest: 1 twee spelers. Control+punt leest dit opnieuw voor.'), said.at(-1));
   await page.keyboard.press('Control+Period');
   said = await waitForSaid(cdp, said.length, (s) => s === said.at(-1), 'the start screen again');
   assert.equal(await page.evaluate(() => window.vexaState.phase), 'start');
