@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "computer/play.h"
 #include "flow/program.h"
 #include "platform/headless/headless_backend.h"
+#include "rules/move_resolution.h"
 #include "tests/support/languages.h"
 
 namespace vexa::reader {
@@ -315,6 +318,129 @@ TEST(Narrator, EveryTextIsInTheSpokenLanguage) {
             EXPECT_EQ(pageWords().front().text, language);
         }
     }
+}
+
+// A move on a fixture board: what the narrator says of its outcome.
+struct MoveCase {
+    const char* name;
+    std::function<void(GameState&)> board;  // the board before; the mover and the dice
+    std::string said;
+};
+
+TEST(Narrator, AMoveIsToldWithEachOfItsOutcomes) {
+    const MoveCase cases[] = {
+        {"the first blocked cell saves",
+         [](GameState& s) {
+             s.currentPlayer = 2;
+             s.squareDie = 5;
+             s.lineDie = 1;
+             s.board(5, 1, 1) = kBlocked;
+         },
+         "Speler 2 spaart één punt op lijn 1 van speelvak 5: spaartegoed 1. Stand: speler 1 0, speler 2 0."},
+        {"a save on a balance of 6 is a point",
+         [](GameState& s) {
+             s.currentPlayer = 1;
+             s.squareDie = 2;
+             s.lineDie = 3;
+             s.lineStatus(1, 2, 3) = kBlockedLine;
+             s.board(8, 2, 3) = 6;
+         },
+         "Speler 1 moet sparen op lijn 3 van speelvak 2, maar het spaartegoed staat al op 6: één punt voor "
+         "speler 1. Stand: speler 1 1, speler 2 0."},
+        {"one piece fills a row, a column and a pillar",
+         [](GameState& s) {
+             s.currentPlayer = 1;
+             s.squareDie = 3;
+             s.lineDie = 4;
+             for (int k = 1; k <= kLineCells; ++k) {
+                 if (k != 4) s.board(3, 2, k) = kOccupied;
+                 if (k != 2) s.board(3, k, 4) = kOccupied;
+                 if (k != 3) s.board(k, 2, 4) = kOccupied;
+             }
+         },
+         "Speler 1 zet een stuk in speelvak 3, rij 2, kolom 4. Rij 2 van speelvak 3 is vol en geblokkeerd: 6 "
+         "punten voor speler 2. Kolom 4 van speelvak 3 is vol en geblokkeerd: 6 punten voor speler 1. De zuil op "
+         "rij 2, kolom 4 is vol en geblokkeerd: 6 punten voor de bank. Stand: speler 1 6, speler 2 6."},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState state{};
+        setUpGame(state);
+        c.board(state);
+        startWalk(state);
+        const MoveOutcome outcome = resolveMove(state);
+        std::vector<Said> said;
+        Narrator narrator([&said](Told told, const std::string& text) { said.push_back({told, text}); });
+        narrator.moveShown(state, outcome);
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[0].text, c.said);
+        EXPECT_EQ(boardFromText(said[1].text).board, state.board);
+    }
+}
+
+// Passes every moment on to the narrator, and keeps the state after each move.
+struct Tee final : GameListener {
+    explicit Tee(Narrator& to) : narrator(to) {}
+    void rulesPageShown(const Framebuffer& screen, int page) override { narrator.rulesPageShown(screen, page); }
+    void boardShown(const GameState& state, bool carriedOn) override {
+        onBoard = true;
+        narrator.boardShown(state, carriedOn);
+    }
+    void choiceShown(const GameState& state) override { narrator.choiceShown(state); }
+    void stopAsked(const GameState& state) override { narrator.stopAsked(state); }
+    void stopDeclined(const GameState& state) override { narrator.stopDeclined(state); }
+    void moveShown(const GameState& after, const MoveOutcome& outcome) override {
+        moves.push_back(after);
+        narrator.moveShown(after, outcome);
+    }
+    void totalsShown(const GameState& state) override { narrator.totalsShown(state); }
+    void gameStopped() override { narrator.gameStopped(); }
+
+    Narrator& narrator;
+    bool onBoard = false;
+    std::vector<GameState> moves;
+};
+
+TEST(Narrator, AWholeGameAgainstTheComputerIsToldMoveByMove) {
+    HeadlessBackend backend;
+    std::vector<Said> said;
+    std::vector<std::size_t> moveSaid;
+    Narrator narrator([&](Told told, const std::string& text) {
+        if (told == Told::kBoard && !said.empty() && said.back().text.rfind("Speler ", 0) == 0) {
+            moveSaid.push_back(said.size() - 1);
+        }
+        said.push_back({told, text});
+    });
+    Tee tee(narrator);
+    const ListeningToGame listening(tee);
+    // ESC during the first page skips the rules; the person here confirms his
+    // own choices with RETURN, and a key ends the totals.
+    bool skipped = false;
+    backend.setOnQuietWait([&] {
+        if (!skipped) backend.press("\x1b");
+        skipped = true;
+    });
+    backend.setOnIdle([&] { backend.press("\r"); });
+    ComputerOption option;
+    option.plays = ComputerPlays::kPlayer2;
+    option.level = ComputerLevel::kEasy;
+    Seats seats = computer::seatsFor(option);
+    try {
+        runGameWithSeats(backend, seats);
+    } catch (const ProgramExit&) {
+    }
+    ASSERT_EQ(tee.moves.size(), 216u);
+    ASSERT_EQ(moveSaid.size(), 216u);
+    int computerMoves = 0;
+    for (std::size_t i = 0; i < tee.moves.size(); ++i) {
+        const std::string& text = said[moveSaid[i]].text;
+        EXPECT_EQ(text.rfind("Speler " + std::to_string(tee.moves[i].currentPlayer) + " ", 0), 0u) << text;
+        EXPECT_EQ(boardFromText(said[moveSaid[i] + 1].text).board, tee.moves[i].board) << "move " << i + 1;
+        computerMoves += tee.moves[i].currentPlayer == 2 ? 1 : 0;
+    }
+    EXPECT_GT(computerMoves, 50);
+    EXPECT_EQ(said.back().told, Told::kAnyKeyEnds);
+    EXPECT_EQ(said[said.size() - 2].text.rfind("Einde van het spel. Totalen: speler 2 ", 0), 0u);
 }
 
 }  // namespace
