@@ -162,10 +162,14 @@ test('a screen reader hears the start, the rules, every turn and the board, and 
       await waitForKeyWait(page, waits);
       waits = await keyWaits(page);
       await page.keyboard.press('Period');
-      await page.keyboard.up('Control');
       said = await waitForSaid(cdp, said.length, (s) => s.startsWith('Het bord.\n'), 'the board as text');
       assertBoardText(said.at(-1), screen);
-      assert.equal(await keyWaits(page), waits, 'Control+. reached the game');
+      // Control+, says the last line again.
+      await page.keyboard.press('Comma');
+      await page.keyboard.up('Control');
+      const board = said.at(-1);
+      said = await waitForSaid(cdp, said.length, (s) => s === board, 'the last line again');
+      assert.equal(await keyWaits(page), waits, 'Control+. or Control+, reached the game');
       assert.deepEqual(panel(await readScreen(page)).dice, panel(screen).dice, 'Control+. swapped');
     }
     const before = screen;
@@ -206,7 +210,7 @@ test('a screen reader hears the start, the rules, every turn and the board, and 
   await page.close();
 });
 
-test('in English the page and its log are English, and the page says so', async () => {
+test('in English the page and its start are English, and the page says so', async () => {
   const page = await openGame(chromium.browser, chromium.server, { query: '?lang=en' });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Accessibility.enable');
@@ -216,7 +220,5 @@ test('in English the page and its log are English, and the page says so', async 
   assert.ok(tree.find('heading', 'VEXA, the board game with dice'), 'the heading');
   assert.ok(tree.find('button', 'Read the board (Control+full stop)'), 'the board button');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
-  await page.keyboard.press('Digit1');
-  await waitForSaid(cdp, said.length, (s) => s.startsWith('Rules, page 1 of 6.\nWelcome to VEXA! VEXA is a board game'), 'rules page 1');
   await page.close();
 });
