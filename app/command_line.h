@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's options (--window, --new, --integer-scale, --computer, --level,
-// --computer-pause, --lang, --results, --help, --version) as one pure function, so their rules
-// and texts are tested without a display.
+// --computer-pause, --lang, --online, --join, --broker, --results, --help, --version) as
+// one pure function, so their rules and texts are tested without a display.
 #pragma once
 
 #include <charconv>
@@ -18,6 +18,9 @@ namespace vexa {
 // project() in CMakeLists.txt gives it, as the package's and the manual
 // page's.
 inline constexpr std::string_view kProgramVersion = VEXA_VERSION;
+
+// Where ./play-web serves the page: the link --online gives without a page address.
+inline constexpr std::string_view kDefaultPage = "http://127.0.0.1:8080/";
 
 enum class LaunchMode { kPlay, kHelp, kVersion, kResults, kError };
 
@@ -37,6 +40,14 @@ struct CommandLine {
     bool integerScale = false;
     // The language asked for with --lang; empty: the locale's.
     std::string language;
+    // --online: invite someone far away, with a link to this page address.
+    bool online = false;
+    std::string page = std::string(kDefaultPage);
+    // --join: the link or code of a game someone far away invited to.
+    std::string join;
+    // --broker: the message broker both sides reach; empty: the link's host
+    // (or this machine's) on the broker's usual port.
+    std::string broker;
 };
 
 // Where the terminal's texts stand in the catalogues; the Dutch is the key.
@@ -58,6 +69,7 @@ inline std::string usageText() {
                       "Gebruik: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
                       "             [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDEN]\n"
                       "             [--lang={1}]\n"
+                      "             [--online[=PAGINA] | --join=LINK-OF-CODE] [--broker=URL]\n"
                       "         vexa --results | --help | --version\n",
                       {languageChoices("|")});
 }
@@ -88,6 +100,16 @@ inline std::string helpText() {
                       "                   verder te spelen (de eerste zet vervangt wat er bewaard is)\n"
                       "  --lang=L         de taal van de teksten van het spel: {1}\n"
                       "                   (standaard die van de locale, anders nl, Nederlands)\n"
+                      "  --online[=PAGINA]\n"
+                      "                   met iemand op afstand spelen: toont een link om te sturen\n"
+                      "                   (naar de pagina op PAGINA, standaard {2})\n"
+                      "                   en zet hem op de onderste twee rijen van het beeld; wie\n"
+                      "                   hem opent speelt speler 2, jij speler 1\n"
+                      "  --join=LINK-OF-CODE\n"
+                      "                   meespelen met iemand op afstand die je de link (of zijn\n"
+                      "                   code) stuurde: jij speelt speler 2\n"
+                      "  --broker=URL     de berichtenserver van --online en --join (standaard\n"
+                      "                   nats://HOST:4222, HOST die van de link of 127.0.0.1)\n"
                       "  --results        de uitgespeelde partijen tonen en stoppen\n"
                       "  -h, --help       deze hulp tonen en stoppen\n"
                       "  --version        de versie tonen en stoppen\n"
@@ -105,7 +127,7 @@ inline std::string helpText() {
                       "(~/.local/state/vexa); de volgende start biedt aan ze verder te spelen.\n"
                       "\n"
                       "Zie vexa(6) voor de spelregels.\n",
-                      {languageChoices(", ")});
+                      {languageChoices(", "), kDefaultPage});
 }
 
 inline std::string versionText() {
@@ -217,6 +239,22 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
                 return mistake(result, mistakeText("--lang neemt {1}, niet {2}", {languageAlternatives(), quotedArgument(*value)}));
             }
             result.language = *value;
+        } else if (options && (arg == "--online" || arg.starts_with("--online="))) {
+            result.online = true;
+            if (arg != "--online") result.page = arg.substr(9);
+            if (!result.page.starts_with("http://") && !result.page.starts_with("https://")) {
+                return mistake(result, mistakeText("--online neemt het http- of https-adres van de pagina, niet {1}",
+                                                   {quotedArgument(result.page)}));
+            }
+        } else if (takes("--join")) {
+            if (!value || value->empty()) return mistake(result, mistakeText("--join heeft de link of code nodig die je kreeg"));
+            result.join = *value;
+        } else if (takes("--broker")) {
+            if (!value || !(value->starts_with("nats://") || value->starts_with("tls://"))) {
+                return mistake(result, mistakeText("--broker neemt een nats://- of tls://-adres, niet {1}",
+                                                   {quotedArgument(value.value_or(""))}));
+            }
+            result.broker = *value;
         } else if (options && (arg == "--help" || arg == "-h")) {
             return ending(LaunchMode::kHelp, helpText());
         } else if (options && arg == "--version") {
@@ -227,6 +265,15 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             const bool option = options && !arg.empty() && arg.front() == '-';
             return mistake(result, mistakeText(option ? "onbekende optie {1}" : "onverwacht argument {1}", {quotedArgument(arg)}));
         }
+    }
+    if (result.online && !result.join.empty()) {
+        return mistake(result, mistakeText("--online en --join: de een nodigt uit, de ander speelt mee"));
+    }
+    if ((result.online || !result.join.empty()) && result.computer.plays != ComputerPlays::kNobody) {
+        return mistake(result, mistakeText("--computer speelt aan dit toetsenbord: niet met --online of --join"));
+    }
+    if (!result.broker.empty() && !result.online && result.join.empty()) {
+        return mistake(result, mistakeText("--broker heeft --online of --join nodig"));
     }
     if (computerTuned && result.computer.plays == ComputerPlays::kNobody) {
         return mistake(result, mistakeText("--level en --computer-pause hebben --computer nodig"));

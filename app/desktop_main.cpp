@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program: the options, then the game in a window with the
 // players they name (two people, or the computer in one seat or both),
-// kept as it goes.
+// kept as it goes; or a game with someone far away.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/desktop.h"
+#include "app/far_away.h"
 #include "app/kept.h"
 #include "app/players.h"
 #include "app/language.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     // Help, version, results and mistakes need no display.
     if (line.mode == LaunchMode::kResults) return app::showResults(stdout);
     if (line.mode != LaunchMode::kPlay) return app::answerCommandLine(line);
+    // With someone far away: the inviting side runs the game, the other shows it.
+    if (line.online || !line.join.empty()) return app::playFarAway(line);
     // Kept as it goes, and offered again after a closed window or a crash.
     const DesktopOptions window = app::windowFor(line);
     return app::runInWindow(window, [&line, &window](SdlBackend& backend) {

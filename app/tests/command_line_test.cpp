@@ -212,7 +212,7 @@ TEST(CommandLine, TheManualPageListsEveryOptionOfTheHelp) {
         std::istringstream names{row.substr(2, row.find("  ", 2) - 2)};
         for (std::string name; std::getline(names, name, ',');) {
             if (name.starts_with(" ")) name.erase(0, 1);
-            name = name.substr(0, name.find('='));
+            name = name.substr(0, name.find_first_of("=["));
             std::string roff;
             for (const char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
             const std::size_t entry = page.find(".TP\n", options);
@@ -354,6 +354,57 @@ TEST(CommandLine, TheComputerTakesTheSeatAndLevelAskedForAndAMistakeNamesTheValu
             EXPECT_EQ(line.exitStatus, 2) << what;
             EXPECT_EQ(line.message, std::string(c.errorLine) + "\n" + usageText()) << what;
         }
+    }
+}
+
+}  // namespace
+}  // namespace vexa
+
+namespace vexa {
+namespace {
+
+// --online invites (to the page it names), --join joins, --broker goes with one of them.
+TEST(CommandLine, FarAwayOptionsInviteOrJoinAndRefuseWhatCannotGoTogether) {
+    struct FarCase {
+        std::vector<const char*> args;
+        bool online;
+        const char* page;
+        const char* join;
+        const char* broker;
+        const char* errorLine;  // null: a game
+    };
+    const FarCase cases[] = {
+        {{"--online"}, true, "http://127.0.0.1:8080/", "", "", nullptr},
+        {{"--online=https://vexa.example/"}, true, "https://vexa.example/", "", "", nullptr},
+        {{"--online", "--broker=tls://b.example:4443"}, true, "http://127.0.0.1:8080/", "", "tls://b.example:4443", nullptr},
+        {{"--join=ABEiM0RVZneImaq7zN3u_w"}, false, "http://127.0.0.1:8080/", "ABEiM0RVZneImaq7zN3u_w", "", nullptr},
+        {{"--join", "http://h/#spel=x", "--broker", "nats://h:1"}, false, "http://127.0.0.1:8080/", "http://h/#spel=x",
+         "nats://h:1", nullptr},
+        {{"--online=ftp://x"}, true, "ftp://x", "", "", "vexa: --online neemt het http- of https-adres van de pagina, niet 'ftp://x'\n"},
+        {{"--join"}, false, "", "", "", "vexa: --join heeft de link of code nodig die je kreeg\n"},
+        {{"--join="}, false, "", "", "", "vexa: --join heeft de link of code nodig die je kreeg\n"},
+        {{"--online", "--join=x"}, true, "", "x", "", "vexa: --online en --join: de een nodigt uit, de ander speelt mee\n"},
+        {{"--online", "--computer"}, true, "", "", "", "vexa: --computer speelt aan dit toetsenbord: niet met --online of --join\n"},
+        {{"--broker=nats://h:1"}, false, "", "", "nats://h:1", "vexa: --broker heeft --online of --join nodig\n"},
+        {{"--online", "--broker=ws://h:1"}, true, "", "", "", "vexa: --broker neemt een nats://- of tls://-adres, niet 'ws://h:1'\n"},
+    };
+    for (const FarCase& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += " " + quotedArgument(a);
+        SCOPED_TRACE("arguments:" + shown);
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "vexa");
+        const CommandLine line = parseCommandLine(static_cast<int>(args.size()), args.data());
+        if (c.errorLine != nullptr) {
+            EXPECT_EQ(line.mode, LaunchMode::kError);
+            EXPECT_EQ(line.message, c.errorLine + usageText());
+            continue;
+        }
+        EXPECT_EQ(line.mode, LaunchMode::kPlay);
+        EXPECT_EQ(line.online, c.online);
+        EXPECT_EQ(line.page, c.page);
+        EXPECT_EQ(line.join, c.join);
+        EXPECT_EQ(line.broker, c.broker);
     }
 }
 

@@ -6,6 +6,7 @@
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -32,10 +33,11 @@ function freePort() {
 
 let broker;
 let brokerPort;
+let brokerTcpPort;  // the desktop's (libnats speaks TCP)
 let brokerLog = '';
 async function startBroker() {
   brokerLog = '';
-  broker = spawn(process.env.VEXA_NATS_SERVER || 'nats-server', ['-c', brokerConfig], {
+  broker = spawn(process.env.VEXA_NATS_SERVER || 'nats-server', ['-c', brokerConfig, '-p', String(brokerTcpPort)], {
     env: { ...process.env, VEXA_BROKER_PORT: String(brokerPort) },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -53,6 +55,7 @@ async function startBroker() {
 }
 before(async () => {
   brokerPort = await freePort();
+  brokerTcpPort = await freePort();
   await startBroker();
 });
 after(() => broker?.kill());
@@ -267,3 +270,94 @@ test('an invitation, a join by its link, turns by each player on his own screen,
     'nothing dropped but the bad messages');
   for (const page of [host, guest, third, stranger]) await page.close();
 });
+
+// The desktop program in an Xvfb of its own (online_desktop_player), its
+// window's picture read back from X.
+function startDesktop(args) {
+  const child = spawn(process.env.VEXA_DESKTOP_PLAYER, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout });
+  const waiting = [];
+  const heard = [];
+  lines.on('line', (line) => (waiting.length ? waiting.shift()(line) : heard.push(line)));
+  const next = () => new Promise((resolve) => (heard.length ? resolve(heard.shift()) : waiting.push(resolve)));
+  const ask = async (command) => {
+    child.stdin.write(`${command}\n`);
+    return next();
+  };
+  return {
+    ready: next,
+    press: async (...keys) => assert.equal(await ask(`press ${keys.join(' ')}`), 'pressed'),
+    look: async () => {
+      const answer = await ask('look');
+      return answer.startsWith('picture ') ? new Uint8Array(Buffer.from(answer.slice(8), 'base64url')) : null;
+    },
+    stderr: async () => Buffer.from((await ask('stderr')).slice(7), 'base64url').toString(),
+    quit: () => {
+      if (child.exitCode !== null) return Promise.resolve();
+      child.stdin.end('quit\n');
+      return new Promise((done) => child.on('exit', done));
+    },
+    kill: () => child.kill(),
+  };
+}
+
+// The game's 28 rows: the two bottom ones are each screen's own (who plays whom).
+const kGameRows = 28 * 16 * 640;
+async function assertDesktopShowsHost(host, desktop, when) {
+  let differing = -1;
+  await waitFor(async () => {
+    const [a, b] = [await readScreen(host), await desktop.look()];
+    if (!b) return false;
+    differing = 0;
+    for (let i = 0; i < kGameRows; i++) if (a[i] !== b[i]) differing++;
+    return differing === 0;
+  }, 10000, () => `${when}: ${differing} pixels differ between the page and the desktop window`);
+}
+
+test('a desktop joins a page\'s game by its link: the same picture in its window after every move, its keys player 2\'s', async () => {
+  const host = await invite();
+  const { link } = await online(host);
+  const desktop = startDesktop([`--join=${link}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`]);
+  try {
+    await desktopPlays(host, desktop);
+  } finally {
+    desktop.kill();
+  }
+  await host.close();
+});
+
+async function desktopPlays(host, desktop) {
+  assert.equal(await desktop.ready(), 'ready');
+  await host.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+  await skipIntroToBoard(host);
+  await assertDesktopShowsHost(host, desktop, 'the board');
+
+  // Two moves each, the desktop swapping once; its keys in the inviter's choice do nothing.
+  let swapped = false;
+  for (let move = 0; move < 4; move++) {
+    const player = await mover(host);
+    if (player === '1') {
+      const before = await readScreen(host);
+      await desktop.press('Tab', 'x');
+      await new Promise((done) => setTimeout(done, 400));
+      assert.deepEqual(await readScreen(host), before, 'the desktop\'s keys in the inviter\'s choice change nothing');
+      await pressOn(host, 'Enter', host);
+    } else {
+      if (!swapped) {
+        swapped = true;
+        const waits = await keyWaits(host);
+        await desktop.press('x');
+        await waitForKeyWait(host, waits);
+        await assertDesktopShowsHost(host, desktop, 'after the desktop\'s swap');
+      }
+      const waits = await keyWaits(host);
+      await desktop.press('Tab');
+      await waitForKeyWait(host, waits);
+    }
+    await assertDesktopShowsHost(host, desktop, `after move ${move + 1} (player ${player})`);
+  }
+  assert.ok(swapped, 'the desktop had a turn');
+  assert.deepEqual((await online(host)).dropped, [], 'nothing dropped');
+  assert.doesNotMatch(await desktop.stderr(), /genegeerd/, 'the desktop dropped nothing');
+  await desktop.quit();
+}

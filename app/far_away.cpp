@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/far_away.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/desktop.h"
+#include "online/far_guest.h"
+#include "online/far_host.h"
+#include "online/remote_seat.h"
+#include "words/words.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr std::string_view kMessages = "terminal: messages";
+
+// Wakes the window's event wait from libnats's thread: a message came.
+void wakeWindow() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
+
+// The players line of the inviting side, in code page 437 (the page's has a middle dot).
+constexpr const char* kHostPlayers = "speler 1: jij, speler 2: op afstand";
+
+}  // namespace
+
+std::string brokerFor(const CommandLine& line) {
+    if (!line.broker.empty()) return line.broker;
+    std::string host = "127.0.0.1";
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (!line.join.starts_with(scheme)) continue;
+        std::string_view rest = std::string_view(line.join).substr(scheme.size());
+        rest = rest.substr(0, rest.find_first_of("/?#"));
+        // Without the page's port; an address in brackets stays whole.
+        const std::size_t colon = rest.rfind(':');
+        if (colon != std::string_view::npos && rest.find(']', colon) == std::string_view::npos) rest = rest.substr(0, colon);
+        if (!rest.empty()) host = std::string(rest);
+    }
+    return "nats://" + host + ":4222";
+}
+
+int playFarAway(const CommandLine& line) {
+    DesktopOptions window = windowFor(line);
+    std::optional<online::Secret> secret;
+    if (line.online) {
+        secret = online::newSecret();
+    } else {
+        secret = online::secretOf(line.join);
+        if (!secret) {
+            std::fprintf(stderr, "vexa: %s\n",
+                         std::string{translated(kMessages, "--join: in deze link of code zit geen spel; vraag een nieuwe")}.c_str());
+            return 1;
+        }
+    }
+    const online::GameSeal seal(*secret);
+    const std::string broker = brokerFor(line);
+    const std::string link = online::linkFor(line.page, *secret);
+    window.title = std::string("VEXA - ") + (line.online ? kHostPlayers : online::kGuestPlayers);
+    int ended = 0;
+    const int status = runInWindow(window, [&](SdlBackend& backend) {
+        try {
+            online::Broker connection(broker, seal.subject(line.online ? 'g' : 'h'), wakeWindow);
+            if (line.online) {
+                std::printf("%s\n%s\n", std::string{translated(kMessages, "Stuur deze link naar wie met je speelt:")}.c_str(),
+                            link.c_str());
+                std::fflush(stdout);
+                online::hostFarGame(backend, connection, seal, online::InviteLines(kHostPlayers, link));
+            } else {
+                ended = online::playFromAfar(backend, connection, seal);
+            }
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "vexa: %s\n", error.what());
+            ended = 1;
+        }
+    });
+    return status != 0 ? status : ended;
+}
+
+}  // namespace vexa::app

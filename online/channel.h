@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// One side's end of a game's two subjects: what it sends sealed as its
+// own, in rising numbers; what the other side sent opened and checked
+// (size, seal, kind, order), a bad message dropped and said on stderr.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "online/broker.h"
+#include "online/secret.h"
+
+namespace vexa::online {
+
+class Channel {
+public:
+    // `mine` is 'h' for the inviting side, 'g' for the one who joined.
+    Channel(Broker& broker, const GameSeal& seal, char mine)
+        : broker_(broker), seal_(seal), mine_(mine), theirs_(mine == 'h' ? 'g' : 'h') {}
+
+    void send(char kind, const Bytes& body) {
+        const Bytes sealed = seal_.seal(mine_, kind, ++sequence_, body);
+        broker_.publish(seal_.subject(mine_), sealed);
+        ++sent_;
+        sentBytes_ += sealed.size();
+    }
+    // A sound message of one of `kinds` from the other side, newer than the
+    // last one taken; none (said) otherwise.
+    std::optional<Opened> open(const Bytes& data, std::string_view kinds) {
+        std::string why;
+        std::optional<Opened> message = seal_.open(theirs_, data, why);
+        if (!message) {
+            drop(why);
+        } else if (kinds.find(message->kind) == std::string_view::npos) {
+            drop(std::string("soort ") + message->kind);
+            message.reset();
+        } else if (!(message->sequence > lastFrom_)) {
+            drop("volgorde");
+            message.reset();
+        }
+        return message;
+    }
+    // The message numbered so was taken: anything not newer is old now.
+    void took(double sequence) { lastFrom_ = sequence; }
+    double lastFrom() const { return lastFrom_; }
+    void drop(const std::string& why) { std::fprintf(stderr, "vexa op afstand: bericht genegeerd: %s\n", why.c_str()); }
+
+    std::uint64_t sent() const { return sent_; }
+    std::uint64_t sentBytes() const { return sentBytes_; }
+
+private:
+    Broker& broker_;
+    const GameSeal& seal_;
+    char mine_;
+    char theirs_;
+    // Microseconds since 1970 to begin with, as the page's: rising across
+    // restarts, so an old message never passes for a new one.
+    double sequence_ = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    double lastFrom_ = 0;
+    std::uint64_t sent_ = 0;
+    std::uint64_t sentBytes_ = 0;
+};
+
+}  // namespace vexa::online

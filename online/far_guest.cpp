@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "online/far_guest.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "online/channel.h"
+#include "online/picture_runs.h"
+#include "seats/players_line.h"
+
+namespace vexa::online {
+
+namespace {
+
+// Until the inviting side answers (it may be restarting), ask again this often.
+constexpr PitCycles kHelloEvery = 2 * kPitHz;
+
+class Guest {
+public:
+    Guest(Backend& window, Broker& broker, const GameSeal& seal)
+        : window_(window), broker_(broker), channel_(broker, seal, 'g'), me_(randomBytes(8)), line_(kGuestPlayers) {
+        window_.attach(keyboard_);
+    }
+
+    int play() {
+        say("Verbinden met het spel ...");
+        hello();
+        for (;;) {
+            for (const Incoming& incoming : broker_.takeIncoming()) {
+                if (incoming.reconnected) {
+                    hello();
+                } else {
+                    fromHost(incoming.data);
+                }
+                if (ended_) return *ended_;
+            }
+            if (shown_->changed()) {
+                window_.present(*shown_);
+                shown_->clearChanged();
+            }
+            for (std::string key = keyboard_.take(); !key.empty(); key = keyboard_.take()) sendKey(key);
+            if (!welcomed_ && window_.now() >= nextHello_) {
+                if (everWelcomed_ || sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
+                hello();
+            }
+            const PitCycles until = welcomed_ ? kForever : nextHello_;
+            window_.waitUntil(until, [this] { return broker_.hasIncoming() || !keyboard_.empty(); });
+        }
+    }
+
+private:
+    // A line in the middle of the screen while no picture of the game is here.
+    void say(const std::string& words) {
+        game_->clear();
+        game_->setColour(7);
+        game_->locate(14, static_cast<int>(Framebuffer::kColumns - words.size()) / 2 + 1);
+        game_->printText(words, false);
+        show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    }
+
+    // What the game drew here, with who plays whom over the bottom rows.
+    void show(PixelRect area) {
+        shown_->copyArea(*game_, area);
+        if (area.y1 > line_.top()) line_.draw(*shown_);
+    }
+
+    void hello() {
+        helloNonce_ = randomBytes(8);
+        welcomed_ = false;
+        Bytes body = me_;
+        body.insert(body.end(), helloNonce_.begin(), helloNonce_.end());
+        channel_.send('h', body);
+        ++sentHellos_;
+        nextHello_ = window_.now() + kHelloEvery;
+    }
+
+    void sendKey(const std::string& key) {
+        if (!everWelcomed_ || key.empty() || key.size() > 2) return;
+        Bytes body{2};
+        body.insert(body.end(), me_.begin(), me_.end());
+        body.insert(body.end(), key.begin(), key.end());
+        channel_.send('k', body);
+    }
+
+    bool forMe(const Bytes& body, std::size_t at, const Bytes& id) const {
+        return body.size() >= at + id.size() && std::equal(id.begin(), id.end(), body.begin() + static_cast<long>(at));
+    }
+
+    void fromHost(const Bytes& data) {
+        const std::optional<Opened> message = channel_.open(data, "wpxq");
+        if (!message) return;
+        const Bytes& body = message->body;
+        if (message->kind == 'x' || message->kind == 'w') {
+            if (!forMe(body, 0, me_)) return;  // another guest's answer
+            channel_.took(message->sequence);
+            if (message->kind == 'x') {
+                std::fputs("vexa: this game has its two players already\n", stderr);
+                ended_ = 1;
+                return;
+            }
+            if (!forMe(body, 8, helloNonce_)) return channel_.drop("welkom op een oude hallo");
+            const auto area = drawArea(std::span(body).subspan(16), *game_);
+            if (!area) return channel_.drop("welkom zonder passend beeld");
+            show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+            welcomed_ = true;
+            everWelcomed_ = true;
+            return;
+        }
+        // Before the welcome the picture here is not complete: what comes is not yet for us.
+        if (!welcomed_) return;
+        if (message->kind == 'q') {
+            channel_.took(message->sequence);
+            ended_ = body.size() == 1 ? body[0] : 0;
+            return;
+        }
+        const auto area = drawArea(body, *game_);
+        if (!area) return channel_.drop("beeld dat niet past");
+        show(*area);
+        // A message lost between two pictures: ask for the whole picture again.
+        const bool gap = message->sequence != channel_.lastFrom() + 1;
+        channel_.took(message->sequence);
+        if (gap) hello();
+    }
+
+    Backend& window_;
+    Broker& broker_;
+    Channel channel_;
+    Keyboard keyboard_;
+    Bytes me_;
+    Bytes helloNonce_;
+    PlayersLine line_;
+    // On the heap: 300 KB each.
+    std::unique_ptr<Framebuffer> game_ = std::make_unique<Framebuffer>();
+    std::unique_ptr<Framebuffer> shown_ = std::make_unique<Framebuffer>();
+    bool welcomed_ = false;
+    bool everWelcomed_ = false;
+    int sentHellos_ = 0;
+    PitCycles nextHello_ = 0;
+    std::optional<int> ended_;
+};
+
+}  // namespace
+
+int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal) {
+    const auto guest = std::make_unique<Guest>(window, broker, seal);
+    return guest->play();
+}
+
+}  // namespace vexa::online

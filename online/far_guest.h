@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The desktop that joins: it runs no game, it shows the inviting side's
+// pictures in its window and sends its keys, which that side's game takes
+// as player 2's.
+#pragma once
+
+#include <string>
+
+#include "online/broker.h"
+#include "online/secret.h"
+#include "platform/backend.h"
+
+namespace vexa::online {
+
+// Who plays whom, as the joining side says it.
+inline constexpr const char* kGuestPlayers = "speler 1: op afstand, speler 2: jij";
+
+// Until the game is over (its status) or the window is closed
+// (ProgramExit). `broker` hears the inviting side's subject.
+int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal);
+
+}  // namespace vexa::online
