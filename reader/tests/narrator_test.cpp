@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -16,6 +18,7 @@
 #include "flow/program.h"
 #include "platform/headless/headless_backend.h"
 #include "rules/move_resolution.h"
+#include "tests/golden/replay.h"
 #include "tests/support/languages.h"
 
 namespace vexa::reader {
@@ -441,6 +444,25 @@ TEST(Narrator, AWholeGameAgainstTheComputerIsToldMoveByMove) {
     EXPECT_GT(computerMoves, 50);
     EXPECT_EQ(said.back().told, Told::kAnyKeyEnds);
     EXPECT_EQ(said[said.size() - 2].text.rfind("Einde van het spel. Totalen: speler 2 ", 0), 0u);
+}
+
+TEST(Narrator, AGameThatIsToldShowsAndSoundsExactlyAsOneThatIsNot) {
+    // A game played out to its totals, and one stopped after a declined question:
+    // the trace, and the line told before the last.
+    for (const auto& [name, lastButOne] : {std::pair{"played-out-1.trace", "Einde van het spel. Totalen:"},
+                                           std::pair{"stopped-after-declining.trace", "Stoppen? SPACE stopt"}}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::filesystem::path(VEXA_GOLDEN_TRACES) / name);
+        ASSERT_TRUE(in);
+        const GameTrace golden = readTrace(in);
+        std::vector<Said> said;
+        Narrator narrator([&said](Told told, const std::string& text) { said.push_back({told, text}); });
+        const ListeningToGame listening(narrator);
+        const GameTrace told = replayGame(golden);
+        EXPECT_TRUE(told.events == golden.events);
+        ASSERT_GE(said.size(), 2u);
+        EXPECT_EQ(said[said.size() - 2].text.rfind(lastButOne, 0), 0u) << said[said.size() - 2].text;
+    }
 }
 
 }  // namespace
