@@ -207,6 +207,18 @@ test('a screen reader hears the start, the rules, every turn and the board, and 
   // The board region holds the board as text, for reading at leisure.
   const region = tree.find('region', 'Het bord als tekst');
   assertBoardText(tree.paragraphs(region).join('\n'), await readScreen(page));
+  // Once the program says any key ends the game (the totals' wait, which the
+  // narrator tests reach), Control+. goes to the game and reads nothing.
+  await page.evaluate(() => Module.vexaReader.tell('anykey', ''));
+  waits = await keyWaits(page);
+  await page.keyboard.down('Control');
+  await waitForKeyWait(page, waits);
+  waits = await keyWaits(page);
+  const count = (await readTree(cdp)).said.length;
+  await page.keyboard.press('Period');
+  await waitForKeyWait(page, waits);
+  await page.keyboard.up('Control');
+  assert.equal((await readTree(cdp)).said.length, count, 'Control+. was read as the board');
   await page.close();
 });
 
