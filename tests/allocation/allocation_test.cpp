@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -162,15 +163,32 @@ TEST(Allocation, AWholeGameAllocatesNothingAfterStartUp) {
 
 TEST(Allocation, AGameAgainstTheComputerAllocatesNothingAfterStartUp) {
     // Its search works on copies of the state on the stack; its keys go into
-    // the queue's fixed slots. Both kinds of seat, and its strongest level.
-    for (const ComputerPlays plays : {ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
-        SCOPED_TRACE(plays == ComputerPlays::kBoth ? "both players" : "player 2");
-        FixedBackend backend(43200.0, 4, 0);
-        Seats seats = computer::seatsFor({plays, ComputerLevel::kStrong});
+    // the queue's fixed slots. Both kinds of seat, a whole game each at the
+    // normal level's search; the strongest level's search (a play-out to
+    // the end for every choice, the cost of a move falling with the moves
+    // left) over its first, dearest moves, until the person stops the game.
+    const struct {
+        const char* what;
+        ComputerPlays plays;
+        ComputerLevel level;
+        int stopAfter;
+    } games[] = {
+        {"player 2, normal, to the totals", ComputerPlays::kPlayer2, ComputerLevel::kNormal, 0},
+        {"both players, normal, to the totals", ComputerPlays::kBoth, ComputerLevel::kNormal, 0},
+        {"both players, strong, stopped", ComputerPlays::kBoth, ComputerLevel::kStrong, 12},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.what);
+        FixedBackend backend(43200.0, 4, g.stopAfter);
+        Seats seats = computer::seatsFor({g.plays, g.level});
         Console console(backend);
         seats.attach(console.keyboard());
         GameState state{};
-        const ChoiceObserver choiceBegins = [&seats](const GameState& visible) { seats.choiceBegins(visible); };
+        int computerChoices = 0;
+        const ChoiceObserver choiceBegins = [&](const GameState& visible) {
+            if (ComputerOption{g.plays, g.level}.playsFor(visible.currentPlayer)) ++computerChoices;
+            seats.choiceBegins(visible);
+        };
         gAllocations = 0;
         gCounting = true;
         int status = -1;
@@ -182,7 +200,13 @@ TEST(Allocation, AGameAgainstTheComputerAllocatesNothingAfterStartUp) {
         gCounting = false;
         EXPECT_EQ(status, 0);
         EXPECT_EQ(gAllocations.load(), 0u);
-        EXPECT_EQ(state.movesLeft, 0) << "played to the totals";
+        if (g.stopAfter == 0) {
+            EXPECT_EQ(state.movesLeft, 0) << "played to the totals";
+        } else {
+            EXPECT_GT(state.movesLeft, 0) << "stopped by the person";
+            EXPECT_GE(computerChoices, 5) << "the computer chose a few times first";
+        }
+        std::printf("%s: %d of the computer's choices, %d moves left\n", g.what, computerChoices, state.movesLeft);
     }
 }
 
