@@ -4,6 +4,7 @@
 // (size, seal, kind, order), a bad message dropped and said on stderr.
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,8 +12,24 @@
 
 #include "online/broker.h"
 #include "online/secret.h"
+#include "platform/pit_time.h"
 
 namespace vexa::online {
+
+// Each side says it is still here this often (the page's ALIVE_EVERY_MS).
+inline constexpr PitCycles kAliveEvery = kPitHz * 3 / 2;
+// Tones a message carries at most.
+inline constexpr std::size_t kMostTones = 256;
+
+inline void putDouble(Bytes& out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (56 - 8 * i)));
+}
+inline double getDouble(std::span<const std::uint8_t> in, std::size_t at) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | in[at + i];
+    return std::bit_cast<double>(bits);
+}
 
 class Channel {
 public:

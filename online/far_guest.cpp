@@ -2,6 +2,8 @@
 #include "online/far_guest.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 
 #include "online/channel.h"
@@ -39,11 +41,15 @@ public:
                 shown_->clearChanged();
             }
             for (std::string key = keyboard_.take(); !key.empty(); key = keyboard_.take()) sendKey(key);
+            if (everWelcomed_ && window_.now() >= nextAlive_) {
+                channel_.send('a', me_);
+                nextAlive_ = window_.now() + kAliveEvery;
+            }
             if (!welcomed_ && window_.now() >= nextHello_) {
                 if (everWelcomed_ || sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
                 hello();
             }
-            const PitCycles until = welcomed_ ? kForever : nextHello_;
+            const PitCycles until = std::min(welcomed_ ? kForever : nextHello_, everWelcomed_ ? nextAlive_ : kForever);
             window_.waitUntil(until, [this] { return broker_.hasIncoming() || !keyboard_.empty(); });
         }
     }
@@ -66,6 +72,8 @@ private:
 
     void hello() {
         helloNonce_ = randomBytes(8);
+        myNonces_.push_back(helloNonce_);
+        if (myNonces_.size() > 8) myNonces_.erase(myNonces_.begin());
         welcomed_ = false;
         Bytes body = me_;
         body.insert(body.end(), helloNonce_.begin(), helloNonce_.end());
@@ -78,6 +86,7 @@ private:
         if (!everWelcomed_ || key.empty() || key.size() > 2) return;
         Bytes body{2};
         body.insert(body.end(), me_.begin(), me_.end());
+        body.insert(body.end(), helloNonce_.begin(), helloNonce_.end());
         body.insert(body.end(), key.begin(), key.end());
         channel_.send('k', body);
     }
@@ -87,7 +96,7 @@ private:
     }
 
     void fromHost(const Bytes& data) {
-        const std::optional<Opened> message = channel_.open(data, "wpxq");
+        const std::optional<Opened> message = channel_.open(data, "wpxqmsa");
         if (!message) return;
         const Bytes& body = message->body;
         if (message->kind == 'x' || message->kind == 'w') {
@@ -98,7 +107,15 @@ private:
                 ended_ = 1;
                 return;
             }
-            if (!forMe(body, 8, helloNonce_)) return channel_.drop("welkom op een oude hallo");
+            if (!forMe(body, 8, helloNonce_)) {
+                for (const Bytes& mine : myNonces_) {
+                    if (forMe(body, 8, mine)) return channel_.drop("welkom op een oude hallo");
+                }
+                // Welcomed in another window of this player: that one plays now.
+                std::fputs("vexa: this game is played in another window now\n", stderr);
+                ended_ = 1;
+                return;
+            }
             const auto area = drawArea(std::span(body).subspan(16), *game_);
             if (!area) return channel_.drop("welkom zonder passend beeld");
             show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
@@ -108,6 +125,34 @@ private:
         }
         // Before the welcome the picture here is not complete: what comes is not yet for us.
         if (!welcomed_) return;
+        if (message->kind == 'a') return channel_.took(message->sequence);
+        if (message->kind == 's') {
+            channel_.took(message->sequence);
+            busyUntil_ = 0;
+            return window_.silence();
+        }
+        if (message->kind == 'm') {
+            if (body.empty() || body.size() % 24 != 0 || body.size() / 24 > kMostTones) return channel_.drop("tonen die niet kloppen");
+            std::vector<TonePart> parts;
+            const PitCycles now = window_.now();
+            for (std::size_t at = 0; at < body.size(); at += 24) {
+                const double start = getDouble(body, at);
+                const double length = getDouble(body, at + 8);
+                const double frequency = getDouble(body, at + 16);
+                if (!(start > -1 && start < 60 && length >= 0 && length < 60 && frequency >= 0 && frequency < 30000)) {
+                    return channel_.drop("tonen die niet kloppen");
+                }
+                // A tune handed over in batches joins up here as it did there.
+                PitCycles begin = now + static_cast<PitCycles>(start * kPitHz);
+                if (busyUntil_ > now && std::llabs(begin - busyUntil_) < kPitHz / 10) begin = busyUntil_;
+                begin = std::max({begin, now, busyUntil_});
+                const TonePart part{begin, static_cast<PitCycles>(length * kPitHz), static_cast<int>(frequency)};
+                busyUntil_ = part.start + part.length;
+                parts.push_back(part);
+            }
+            channel_.took(message->sequence);
+            return window_.playTones(parts);
+        }
         if (message->kind == 'q') {
             channel_.took(message->sequence);
             ended_ = body.size() == 1 ? body[0] : 0;
@@ -132,6 +177,9 @@ private:
     // On the heap: 300 KB each.
     std::unique_ptr<Framebuffer> game_ = std::make_unique<Framebuffer>();
     std::unique_ptr<Framebuffer> shown_ = std::make_unique<Framebuffer>();
+    std::vector<Bytes> myNonces_;  // this window's last hellos
+    PitCycles busyUntil_ = 0;       // the end of the tones handed to the window
+    PitCycles nextAlive_ = 0;
     bool welcomed_ = false;
     bool everWelcomed_ = false;
     int sentHellos_ = 0;

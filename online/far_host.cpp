@@ -80,12 +80,38 @@ void FarHost::sendPicture(const Framebuffer& screen, PixelRect area, char kind, 
     channel_.send(kind, body);
 }
 
+void FarHost::playTones(std::span<const TonePart> parts) {
+    window_.playTones(parts);
+    if (!guest_) return;
+    const PitCycles now = window_.now();
+    for (std::size_t from = 0; from < parts.size(); from += kMostTones) {
+        Bytes body;
+        for (const TonePart& part : parts.subspan(from, std::min(kMostTones, parts.size() - from))) {
+            for (const double value : {static_cast<double>(part.start - now) / kPitHz,
+                                       static_cast<double>(part.length) / kPitHz, static_cast<double>(part.frequency)}) {
+                putDouble(body, value);
+            }
+        }
+        channel_.send('m', body);
+    }
+}
+
+void FarHost::silence() {
+    window_.silence();
+    if (guest_) channel_.send('s', {});
+}
+
 void FarHost::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     for (;;) {
         takeMessages();
+        if (guest_ && window_.now() >= nextAlive_) {
+            channel_.send('a', {});
+            nextAlive_ = window_.now() + kAliveEvery;
+        }
         if (wakeWhen && wakeWhen()) return;
         if (window_.now() >= deadline) return;
-        window_.waitUntil(deadline, [this, &wakeWhen] { return broker_.hasIncoming() || (wakeWhen && wakeWhen()); });
+        const PitCycles until = guest_ ? std::min(deadline, nextAlive_) : deadline;
+        window_.waitUntil(until, [this, &wakeWhen] { return broker_.hasIncoming() || (wakeWhen && wakeWhen()); });
     }
 }
 
@@ -96,9 +122,14 @@ void FarHost::takeMessages() {
 }
 
 void FarHost::fromGuest(const Bytes& data) {
-    const std::optional<Opened> message = channel_.open(data, "hk");
+    const std::optional<Opened> message = channel_.open(data, "hka");
     if (!message) return;
     const Bytes& body = message->body;
+    if (message->kind == 'a') {
+        if (!guest_ || body.size() != 8 || !same(*guest_, body)) return channel_.drop("nog hier van wie niet meespeelt");
+        channel_.took(message->sequence);
+        return;
+    }
     if (message->kind == 'h') {
         if (body.size() != 16) return channel_.drop("hallo van " + std::to_string(body.size()) + " bytes");
         if (guest_ && !same(*guest_, body)) {
@@ -106,7 +137,14 @@ void FarHost::fromGuest(const Bytes& data) {
             std::fputs("vexa op afstand: een derde wilde meespelen: geweigerd\n", stderr);
             return;
         }
+        const PitCycles now = window_.now();
+        helloTokens_ = std::min(kHelloBurst, helloTokens_ + static_cast<double>(now - helloTokensAt_) / kPitHz);
+        helloTokensAt_ = now;
+        if (helloTokens_ < 1) return channel_.drop("te veel hallo's");
+        helloTokens_ -= 1;
         channel_.took(message->sequence);
+        // The newest window of the guest plays; an older one's keys no longer count.
+        guestNonce_.assign(body.begin() + 8, body.end());
         std::array<std::uint8_t, 8> who;
         std::copy_n(body.begin(), 8, who.begin());
         guest_ = who;
@@ -115,11 +153,12 @@ void FarHost::fromGuest(const Bytes& data) {
         sendPicture(shown_ != nullptr ? *shown_ : *black, {0, 0, Framebuffer::kWidth, kSharedHeight}, 'w', body);
         return;
     }
-    // A key: player 2's, from the guest who joined, 1 or 2 bytes.
-    if (!guest_ || body.size() < 10 || body.size() > 11) return channel_.drop("toets van " + std::to_string(body.size()) + " bytes");
+    // A key: player 2's, from the guest's window welcomed last, 1 or 2 bytes.
+    if (!guest_ || body.size() < 18 || body.size() > 19) return channel_.drop("toets van " + std::to_string(body.size()) + " bytes");
     if (body[0] != kFarPlayer) return channel_.drop("toets van speler " + std::to_string(body[0]));
     if (!same(*guest_, std::span(body).subspan(1))) return channel_.drop("toets van wie niet meespeelt");
-    const std::string key(body.begin() + 9, body.end());
+    if (!std::equal(guestNonce_.begin(), guestNonce_.end(), body.begin() + 9)) return channel_.drop("toets uit een ander venster");
+    const std::string key(body.begin() + 17, body.end());
     if (key.size() == 2 && key[0] != 0) return channel_.drop("toets die geen toets is");
     channel_.took(message->sequence);
     const PitCycles now = window_.now();

@@ -34,6 +34,8 @@ public:
     // Keys from far away: a burst of this many, then this many a second.
     static constexpr double kKeyBurst = 20;
     static constexpr double kKeysPerSecond = 20;
+    // Hellos, each answered with the whole picture: a burst of this many, then one a second.
+    static constexpr double kHelloBurst = 5;
 
     FarHost(Backend& window, Broker& broker, const GameSeal& seal);
 
@@ -49,8 +51,8 @@ public:
     void present(const Framebuffer& screen) override;
     PitCycles nextFrame() override { return window_.nextFrame(); }
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) override;
-    void playTones(std::span<const TonePart> parts) override { window_.playTones(parts); }
-    void silence() override { window_.silence(); }
+    void playTones(std::span<const TonePart> parts) override;
+    void silence() override;
     void restoreDisplay() override { window_.restoreDisplay(); }
     RandomSource& random() override { return window_.random(); }
 
@@ -65,6 +67,11 @@ private:
     Keyboard* keyboard_ = nullptr;
     const Framebuffer* shown_ = nullptr;
     std::optional<std::array<std::uint8_t, 8>> guest_;
+    // The nonce of the hello last welcomed: only that window's keys count.
+    Bytes guestNonce_;
+    double helloTokens_ = kHelloBurst;
+    PitCycles helloTokensAt_ = 0;
+    PitCycles nextAlive_ = 0;
     double keyTokens_ = kKeyBurst;
     PitCycles keyTokensAt_ = 0;
 };

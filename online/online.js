@@ -15,10 +15,16 @@
 // A message: 12 bytes of seal nonce, then sealed: kind (1 byte), sequence
 // number (8 bytes, float64, rising), body.
 //   from the guest: 'h' hello (8-byte guest id, 8-byte nonce), 'k' key
-//     (player, guest id, the key's 1 or 2 bytes)
+//     (player, guest id, the welcomed hello's nonce, the key's 1 or 2
+//     bytes), 'a' still here (the guest id)
 //   from the host: 'w' welcome (the guest id, the hello's nonce, then a
 //     picture), 'p' picture, 'x' the game has its second player already
-//     (the refused guest id), 'q' the game is over (its status)
+//     (the refused guest id), 'q' the game is over (its status), 'm' tones
+//     (each three float64: start in seconds from now, length in seconds,
+//     frequency), 's' silence, 'a' still here
+// Each side says it is still here every ALIVE_EVERY_MS; heard from for no
+// longer than GONE_AFTER_MS, or its own connection gone, a side says on
+// its screen that it waits for the other.
 // A picture: x, y, width, height (16 bits each), then the area's colour
 // numbers in runs, one byte a run: (length - 1) << 4 | colour.
 
@@ -29,6 +35,13 @@ Module.vexaOnline = (function () {
   var LARGEST = 60000;  // below the broker's max_payload, above a whole picture
   var SMALLEST = 12 + 16 + 9;  // nonce, seal tag, kind and sequence number
   var HELLO_EVERY_MS = 2000;
+  var ALIVE_EVERY_MS = 1500;
+  var GONE_AFTER_MS = 4500;
+  // Hellos from far away, each answered with the whole picture: a burst of
+  // this many, then one a second.
+  var HELLO_BURST = 5;
+  // Tones a message carries at most (a tune is handed over in batches).
+  var MOST_TONES = 256;
   // Keys from far away: a burst of this many, then this many a second.
   var KEY_BURST = 20;
   var KEYS_PER_SECOND = 20;
@@ -186,6 +199,7 @@ Module.vexaOnline = (function () {
         if (change.type === 'pingTimer') continue;
         if (change.type === 'reconnect') online.reconnects = (online.reconnects || 0) + 1;
         log('verbinding: ' + change.type + ' ' + (change.data || ''));
+        connectionChanged(change.type);
         if (change.type === 'reconnect' && onReconnect) onReconnect();
       }
     })();
@@ -296,9 +310,86 @@ Module.vexaOnline = (function () {
     return true;
   }
 
+  // ---- Both sides: still here, and waiting for the other while he is not.
+  var lastHeard = 0;
+  var connectionGone = false;
+  var otherGone = false;
+  function heard() {
+    lastHeard = performance.now();
+    if (otherGone) checkOther();
+  }
+  // Says "wacht op" over whatever the notice line says while the other side
+  // is gone, and takes it away when he is back.
+  var otherPlayer = 0;
+  var keptNotice = null;
+  function checkOther() {
+    var gone = connectionGone || performance.now() - lastHeard > GONE_AFTER_MS;
+    if (gone === otherGone) return;
+    otherGone = gone;
+    online.waiting = gone;
+    var notice = document.getElementById('notice');
+    if (gone) {
+      keptNotice = Array.from(notice.childNodes);
+      say([['Wacht op speler ' + otherPlayer + ' \u2026 (' +
+        (connectionGone ? 'geen verbinding met de server' : 'niets meer gehoord') + ')']]);
+    } else {
+      notice.replaceChildren.apply(notice, keptNotice || []);
+      notice.hidden = !keptNotice || keptNotice.length === 0;
+      keptNotice = null;
+    }
+  }
+  function keepAlive(side, other, body) {
+    otherPlayer = other;
+    lastHeard = performance.now();
+    setInterval(function () {
+      if (online.state === 'playing') send(side, 'a', body || new Uint8Array(0));
+      if (online.state === 'playing' || otherGone) checkOther();
+    }, ALIVE_EVERY_MS);
+  }
+  function connectionChanged(type) {
+    if (type === 'disconnect') connectionGone = true;
+    if (type === 'reconnect') connectionGone = false;
+    if (otherPlayer) checkOther();
+  }
+
+  // The touch buttons that confirm for the other player act for nobody
+  // here: each screen's confirm is its own player's (the rest, stop, swap
+  // and yes, press this player's keys as they are).
+  function onlyMyConfirm(player) {
+    var style = document.createElement('style');
+    style.textContent = '[data-action="confirm' + (3 - player) + '"] { visibility: hidden; }';
+    document.head.appendChild(style);
+  }
+
+  // Tones as they cross: start (from now), length, frequency, float64 each.
+  function encodeTones(parts, nowSeconds) {
+    var out = new Uint8Array(24 * parts.length);
+    var view = new DataView(out.buffer);
+    parts.forEach(function (t, i) {
+      view.setFloat64(24 * i, t.start - nowSeconds);
+      view.setFloat64(24 * i + 8, t.length);
+      view.setFloat64(24 * i + 16, t.frequency);
+    });
+    return out;
+  }
+  function tonesOf(body) {
+    if (body.length === 0 || body.length % 24 !== 0 || body.length / 24 > MOST_TONES) return null;
+    var view = new DataView(body.buffer, body.byteOffset, body.length);
+    var parts = [];
+    for (var at = 0; at < body.length; at += 24) {
+      var t = { start: view.getFloat64(at), length: view.getFloat64(at + 8), frequency: view.getFloat64(at + 16) };
+      if (!(t.start > -1 && t.start < 60 && t.length >= 0 && t.length < 60 && t.frequency >= 0 && t.frequency < 30000)) return null;
+      parts.push(t);
+    }
+    return parts;
+  }
+
   // ---- The inviting side: runs the game.
   var lastRgba = 0;
   var guest = null;  // the guest id that joined, once one did
+  var guestNonce = null;  // the nonce of the hello last welcomed: only that tab's keys count
+  var helloTokens = HELLO_BURST;
+  var helloTokensAt = 0;
   var friendThere = null;
   var keyTokens = KEY_BURST;
   var keyTokensAt = 0;
@@ -317,9 +408,15 @@ Module.vexaOnline = (function () {
   }
 
   async function fromGuest(data) {
-    var message = await open('g', data, ['h', 'k']);
+    var message = await open('g', data, ['h', 'k', 'a']);
     if (!message) return;
     var body = message.body;
+    if (message.kind === 'a') {
+      if (!guest || body.length !== 8 || !sameBytes(body, guest)) return drop('nog hier van wie niet meespeelt');
+      lastFrom = message.seq;
+      heard();
+      return;
+    }
     if (message.kind === 'h') {
       if (body.length !== 16) return drop('hallo van ' + body.length + ' bytes');
       var who = body.slice(0, 8);
@@ -328,23 +425,35 @@ Module.vexaOnline = (function () {
         send('h', 'x', who);
         return log('een derde wilde meespelen: geweigerd');
       }
+      var at = performance.now();
+      helloTokens = Math.min(HELLO_BURST, helloTokens + (at - helloTokensAt) / 1000);
+      helloTokensAt = at;
+      if (helloTokens < 1) return drop('te veel hallo\'s');
+      helloTokens--;
       lastFrom = message.seq;
       var first = !guest;
       guest = who;
+      // The newest tab of the guest plays; an older one's keys no longer count.
+      guestNonce = body.slice(8, 16);
       online.state = 'playing';
-      welcome(who, body.slice(8, 16));
+      heard();
+      welcome(who, guestNonce);
       if (first && friendThere) {
         say([]);
         friendThere(1);
         friendThere = null;
+        onlyMyConfirm(1);
+        keepAlive('h', 2);
       }
       return;
     }
-    // A key: player 2's, from the guest who joined, 1 or 2 bytes.
-    if (!guest || body.length < 10 || body.length > 11) return drop('toets van ' + body.length + ' bytes');
+    // A key: player 2's, from the guest's tab that was welcomed last, 1 or 2 bytes.
+    if (!guest || body.length < 18 || body.length > 19) return drop('toets van ' + body.length + ' bytes');
     if (body[0] !== 2) return drop('toets van speler ' + body[0]);
     if (!sameBytes(body.subarray(1, 9), guest)) return drop('toets van wie niet meespeelt');
-    var key = body.slice(9);
+    if (!sameBytes(body.subarray(9, 17), guestNonce)) return drop('toets uit een ander venster');
+    heard();
+    var key = body.slice(17);
     if (key.length === 2 && key[0] !== 0) return drop('toets die geen toets is');
     lastFrom = message.seq;
     var now = performance.now();
@@ -407,13 +516,16 @@ Module.vexaOnline = (function () {
   // ---- The joining side: shows the game's pictures, sends its keys.
   var me = null;
   var helloNonce = null;
+  var myNonces = [];  // this tab's last hellos: a welcome to another is another tab's
   var welcomed = false;
   var everWelcomed = false;
   var ended = null;
   var helloTimer = 0;
 
   function hello() {
+    if (online.state === 'elsewhere') return;
     helloNonce = crypto.getRandomValues(new Uint8Array(8));
+    myNonces = myNonces.concat([helloNonce]).slice(-8);
     welcomed = false;
     var body = new Uint8Array(16);
     body.set(me);
@@ -422,7 +534,7 @@ Module.vexaOnline = (function () {
   }
 
   async function fromHost(data) {
-    var message = await open('h', data, ['w', 'p', 'x', 'q']);
+    var message = await open('h', data, ['w', 'p', 'x', 'q', 'm', 's', 'a']);
     if (!message) return;
     var body = message.body;
     if (message.kind === 'x' || message.kind === 'w') {
@@ -433,16 +545,42 @@ Module.vexaOnline = (function () {
         clearInterval(helloTimer);
         return say([['Dit spel heeft zijn twee spelers al.']]);
       }
-      if (body.length < 16 || !sameBytes(body.subarray(8, 16), helloNonce)) return drop('welkom op een oude hallo');
+      if (body.length < 16) return drop('welkom zonder hallo');
+      if (!sameBytes(body.subarray(8, 16), helloNonce)) {
+        if (myNonces.some(function (n) { return sameBytes(n, body.subarray(8, 16)); })) return drop('welkom op een oude hallo');
+        // Welcomed in another tab of this player: that one plays now.
+        online.state = 'elsewhere';
+        welcomed = false;
+        clearInterval(helloTimer);
+        return say([['Dit spel speel je nu in een ander venster.']]);
+      }
       if (!drawPicture(body.subarray(16))) return drop('welkom zonder passend beeld');
       welcomed = true;
       everWelcomed = true;
       online.state = 'playing';
+      heard();
       say([]);
       return;
     }
     // Before the welcome its own picture is not complete: what comes is not yet for us.
     if (!welcomed) return;
+    heard();
+    if (message.kind === 'a') {
+      lastFrom = message.seq;
+      return;
+    }
+    if (message.kind === 'm' || message.kind === 's') {
+      if (message.kind === 's') {
+        lastFrom = message.seq;
+        return page.silence();
+      }
+      var parts = tonesOf(body);
+      if (!parts) return drop('tonen die niet kloppen');
+      lastFrom = message.seq;
+      return page.playParts(parts.map(function (t) {
+        return { start: page.nowMs() / 1000 + t.start, length: t.length, frequency: t.frequency };
+      }));
+    }
     if (message.kind === 'q') {
       lastFrom = message.seq;
       clearInterval(helloTimer);
@@ -462,6 +600,7 @@ Module.vexaOnline = (function () {
     online.role = 'guest';
     status.phase = 'running';
     page.showPlayers('speler 1: op afstand \u00b7 speler 2: jij');
+    onlyMyConfirm(2);
     var secret = joinSecret ? fromBase64Url(joinSecret) : null;
     if (!secret || secret.length !== SECRET_BYTES) {
       online.state = 'refused';
@@ -480,10 +619,12 @@ Module.vexaOnline = (function () {
     listen('h', fromHost);
     page.setKeySink(function (bytes) {
       if (!everWelcomed || bytes.length < 1 || bytes.length > 2) return;
-      var body = new Uint8Array(9 + bytes.length);
+      if (online.state !== 'playing') return;
+      var body = new Uint8Array(17 + bytes.length);
       body[0] = 2;
       body.set(me, 1);
-      body.set(bytes, 9);
+      body.set(helloNonce, 9);
+      body.set(bytes, 17);
       send('g', 'k', body);
       if (!keySentAt) {
         keySentAt = performance.now();
@@ -491,10 +632,11 @@ Module.vexaOnline = (function () {
       }
     });
     onReconnect = hello;
+    keepAlive('g', 1, me);
     hello();
     // Until the inviting side answers (it may be reloading), ask again now and then.
     helloTimer = setInterval(function () {
-      if (!welcomed && online.state !== 'refused') {
+      if (!welcomed && online.state !== 'refused' && online.state !== 'elsewhere') {
         say([['Wachten op de speler die uitnodigde \u2026']]);
         hello();
       }
@@ -516,6 +658,14 @@ Module.vexaOnline = (function () {
       lastRgba = rgba;
       if (online.role === 'host' && guest) send('h', 'p', encodePicture(rgba, x, y, w, h));
     },
+    // The inviting page's tones, on its program clock in seconds: the other page plays them too.
+    tones: function (parts, nowSeconds) {
+      if (online.role !== 'host' || !guest) return;
+      for (var i = 0; i < parts.length; i += MOST_TONES) send('h', 'm', encodeTones(parts.slice(i, i + MOST_TONES), nowSeconds));
+    },
+    silenced: function () {
+      if (online.role === 'host' && guest) send('h', 's', new Uint8Array(0));
+    },
     finished: function (exitStatus) {
       if (online.role === 'host' && guest) send('h', 'q', Uint8Array.of(exitStatus & 255));
     },
@@ -529,6 +679,10 @@ Module.vexaOnline = (function () {
     },
     guestId: function () {
       return me ? Array.from(me) : null;
+    },
+    // The id and the welcomed hello's nonce, as a key carries them.
+    guestKeyPrefix: function () {
+      return me && helloNonce ? Array.from(me).concat(Array.from(helloNonce)) : null;
     },
     nextSequence: function () {
       return ++sequence;

@@ -167,6 +167,22 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   }
   console.log(`moves ${moves}: ${sentBytes - sentBefore} bytes of pictures from the inviting side, ` +
     `${Math.round((sentBytes - sentBefore) / moves)} a move; ${sent} messages in all`);
+  // The far phone's confirm button is player 2's only; player 1's acts for nobody there.
+  const visibility = (page, action) => page.locator(`[data-action="${action}"]`).first()
+    .evaluate((b) => getComputedStyle(b).visibility);
+  assert.equal(await visibility(guest, 'confirm1'), 'hidden');
+  assert.equal(await visibility(guest, 'confirm2'), 'visible');
+  // The tunes sound on the far screen too: the same tones, in the same order.
+  const tonesOf = (page) => page.evaluate(() => window.vexaTones.map((t) => [t.frequency, Math.round(t.length * 1e6)]));
+  const [hostTonesBefore, guestTonesBefore] = [(await tonesOf(host)).length, (await tonesOf(guest)).length];
+  const nextMover = await mover(host);
+  await pressOn(nextMover === '1' ? host : guest, nextMover === '1' ? 'Enter' : 'Tab', host);
+  await assertSamePictures(host, guest, 'the move whose tones are compared');
+  const hostTones = (await tonesOf(host)).slice(hostTonesBefore);
+  assert.ok(hostTones.length > 0, 'a move plays its cue');
+  await waitFor(async () => (await tonesOf(guest)).length - guestTonesBefore >= hostTones.length, 5000,
+    () => 'the far screen did not get the move\'s tones');
+  assert.deepEqual((await tonesOf(guest)).slice(guestTonesBefore), hostTones);
   await shot(host, '3-host-turns');
   await shot(guest, '3-guest-turns');
 
@@ -216,23 +232,27 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   assert.match(refused, /permissions/i, 'a wide subscription is refused by the broker');
 
   // Bad messages from the far side: dropped and logged, the game goes on.
-  const me = await guest.evaluate(() => Module.vexaOnline.guestId());
+  // A key carries the guest's id and the nonce of the hello his tab was welcomed on.
+  const me = await guest.evaluate(() => Module.vexaOnline.guestKeyPrefix());
   const pictureBefore = await readScreen(host);
   await guest.evaluate(async (me) => {
     const o = Module.vexaOnline;
+    const id = me.slice(0, 8);
+    const nonce = me.slice(8);
     o.publishUnsealed([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38]);
     await o.sendRaw('z', o.nextSequence(), [2, ...me, 9]);  // no such kind
     await o.sendRaw('k', o.nextSequence(), new Array(61000).fill(0));  // too large
     await o.sendRaw('k', 5, [2, ...me, 9]);  // old: out of order
     await o.sendRaw('k', o.nextSequence(), [1, ...me, 13]);  // player 1's key
-    await o.sendRaw('k', o.nextSequence(), [2, 9, 9, 9, 9, 9, 9, 9, 9, 13]);  // not the guest's
+    await o.sendRaw('k', o.nextSequence(), [2, 9, 9, 9, 9, 9, 9, 9, 9, ...nonce, 13]);  // not the guest's
+    await o.sendRaw('k', o.nextSequence(), [2, ...id, 0, 0, 0, 0, 0, 0, 0, 0, 13]);  // another tab's
     await o.sendRaw('k', o.nextSequence(), [2, ...me, 5, 6]);  // two bytes, not an extended key
     await o.sendRaw('p', o.nextSequence(), [0, 0, 0, 0, 0, 1, 0, 1, 0]);  // a picture from the guest
   }, me);
-  await host.waitForFunction(() => window.vexaState.online.dropped.length >= 8, null, { timeout: 10000 });
+  await host.waitForFunction(() => window.vexaState.online.dropped.length >= 9, null, { timeout: 10000 });
   const dropped = (await online(host)).dropped.join('\n');
   for (const why of [/niet verzegeld/, /soort "z"/, /grootte 6/, /volgorde 5 na/, /speler 1/, /wie niet meespeelt/,
-    /geen toets/, /soort "p"/]) {
+    /ander venster/, /geen toets/, /soort "p"/]) {
     assert.match(dropped, why);
   }
   assert.deepEqual(await readScreen(host), pictureBefore, 'no bad message pressed a key');
@@ -245,13 +265,20 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   // The broker goes away for some seconds mid-game, both connections with
   // it (Chromium's offline mode leaves an open WebSocket alone): back, the
   // far one sees the current picture and plays on.
+  // Meanwhile both screens say they wait for the other.
   const gone = new Promise((done) => broker.once('exit', done));
   broker.kill();
   await gone;
-  await new Promise((done) => setTimeout(done, 3000));
+  for (const [page, other] of [[host, 2], [guest, 1]]) {
+    await page.waitForFunction(() => window.vexaState.online.waiting === true, null, { timeout: 10000 });
+    assert.match(await page.locator('#notice').innerText(), new RegExp(`Wacht op speler ${other}`));
+  }
+  await shot(guest, '5-guest-waiting');
   await startBroker();
   for (const page of [host, guest]) {
     await page.waitForFunction(() => window.vexaState.online.reconnects >= 1, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.vexaState.online.waiting === false, null, { timeout: 10000 });
+    assert.doesNotMatch(await page.locator('#notice').innerText(), /Wacht op/);
   }
   await assertSamePictures(host, guest, 'back after the broker came back');
   for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
@@ -268,7 +295,25 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   await assertSamePictures(host, guest, 'the far one\'s move after his reload');
   assert.deepEqual((await online(host)).dropped.filter((why) => !/^(niet verzegeld|soort|grootte|volgorde 5 |toets)/.test(why)), [],
     'nothing dropped but the bad messages');
-  for (const page of [host, guest, third, stranger]) await page.close();
+
+  // The same player in a second tab (a duplicated tab keeps the first one's
+  // id): the newest tab plays, the older one says so and presses nothing.
+  const guestId = await guest.evaluate(() => sessionStorage.getItem('vexa-gast'));
+  const twin = await guest.context().newPage();
+  tell(twin, 'twin');
+  await twin.addInitScript((id) => sessionStorage.setItem('vexa-gast', id), guestId);
+  await twin.goto(link);
+  await twin.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+  await guest.waitForFunction(() => window.vexaState.online?.state === 'elsewhere', null, { timeout: 20000 });
+  assert.match(await guest.locator('#notice').innerText(), /ander venster/);
+  for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+  const beforeOld = await readScreen(host);
+  await guest.keyboard.press('Tab');
+  await new Promise((done) => setTimeout(done, 400));
+  assert.deepEqual(await readScreen(host), beforeOld, 'the older tab\'s key does nothing');
+  await pressOn(twin, 'Tab', host);
+  await assertSamePictures(host, twin, 'the newer tab\'s move');
+  for (const page of [host, guest, twin, third, stranger]) await page.close();
 });
 
 // The desktop program in an Xvfb of its own (online_desktop_player), its

@@ -328,6 +328,17 @@ Module.vexaPage = (function () {
     },
     playTones: function (parts, count) {
       var base = parts >> 3;
+      var list = [];
+      for (var i = 0; i < count; i++) {
+        list.push({ start: HEAPF64[base + 3 * i] / VEXA_PIT_HZ, length: HEAPF64[base + 3 * i + 1] / VEXA_PIT_HZ,
+          frequency: HEAPF64[base + 3 * i + 2] });
+      }
+      Module.vexaOnline.tones(list, (performance.now() - clockStart) / 1000);
+      this.playParts(list);
+    },
+    // Tone parts ({start, length, frequency}, seconds on the program clock):
+    // the program's own, or those another page's sent here.
+    playParts: function (list) {
       var nowSeconds = (performance.now() - clockStart) / 1000;
       var aligned = false;
       // The clock of a resting context stands still until it runs again, so
@@ -342,10 +353,10 @@ Module.vexaPage = (function () {
         audioOffset = audio.currentTime + lead - nowSeconds;
         aligned = true;
       }
-      for (var i = 0; i < count; i++) {
-        var start = HEAPF64[base + 3 * i] / VEXA_PIT_HZ;
-        var length = HEAPF64[base + 3 * i + 1] / VEXA_PIT_HZ;
-        var frequency = HEAPF64[base + 3 * i + 2];
+      for (var i = 0; i < list.length; i++) {
+        var start = list[i].start;
+        var length = list[i].length;
+        var frequency = list[i].frequency;
         var tone = { start: start, length: length, frequency: frequency, audioStart: null };
         tones.push(tone);
         if (!audio) continue;
@@ -387,6 +398,7 @@ Module.vexaPage = (function () {
       if (audio) restAudioWhenDone();
     },
     silence: function () {
+      Module.vexaOnline.silenced();
       silences.push((performance.now() - clockStart) / 1000);
       if (!audio) return;
       var at = audio.currentTime;
