@@ -32,7 +32,8 @@ std::string describeSavedGame(const SavedGame& game) {
     const std::string text = filled("Bewaard spel, nog {1} zetten: {2} - {3}",
                                     {std::to_string(s.movesLeft - 1), std::to_string(s.scores(1)),
                                      std::to_string(s.scores(2))});
-    const std::string level = kLevelWords[game.seats.computerLevel % 3];
+    // The level as the players line names it.
+    const std::string level{translated("players line", kLevelWords[game.seats.computerLevel % 3])};
     switch (game.seats.computerPlays) {
         case 1: return text + filled(", speler {1}: de computer ({2})", {"1", level});
         case 2: return text + filled(", speler {1}: de computer ({2})", {"2", level});

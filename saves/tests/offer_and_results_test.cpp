@@ -52,7 +52,7 @@ TEST(Offer, SpeaksTheGamesLanguageAndFitsItsRowInEvery) {
     }
     const ::vexa::testing::Speaking english{"en"};
     EXPECT_EQ(describeSavedGame(gameWith(97, 34, 28, {2, 2})),
-              "Saved game, 96 moves to go: 34 - 28, player 2: the computer (sterk)");
+              "Saved game, 96 moves to go: 34 - 28, player 2: the computer (strong)");
     // The question's own Y answers yes, and J as everywhere; N no.
     for (const auto& [key, carryOn] : {std::pair{"y", true}, {"Y", true}, {"j", true}, {"n", false}}) {
         HeadlessConsole h;
