@@ -138,9 +138,12 @@ TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKeyInEveryLanguage
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
     for (const char* word : {"--window", "--integer-scale", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
                              "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
-                             "Alt+Enter", "vexa(6)", "[--lang=nl|en]", "--lang=L"}) {
+                             "Alt+Enter", "vexa(6)", "--lang=L"}) {
         EXPECT_NE(help.find(word), std::string::npos) << language << ": " << word;
     }
+    // Every language there is, Dutch first.
+    EXPECT_NE(help.find("[--lang=" + languageChoices("|") + "]"), std::string::npos) << language;
+    EXPECT_EQ(languageChoices("|").rfind("nl|en", 0), 0u);
     const std::string player = language == kDutch ? "speler " : "player ";
     EXPECT_NE(help.find(player + "1"), std::string::npos) << language;
     EXPECT_NE(help.find(player + "2"), std::string::npos) << language;
@@ -159,7 +162,7 @@ TEST(CommandLine, MistakesInDutch) {
              {{"--bogus"}, "vexa: onbekende optie '--bogus'\n"},
              {{"game"}, "vexa: onverwacht argument 'game'\n"},
              {{"--level=Sterk", "--computer"}, "vexa: --level neemt makkelijk, normaal of sterk, niet 'Sterk'\n"},
-             {{"--lang=de"}, "vexa: --lang neemt nl of en, niet 'de'\n"},
+             {{"--lang=de"}, "vexa: --lang neemt " + languageChoices(" of ") + ", niet 'de'\n"},
          }) {
         const CommandLine parsed = parseArgs(args);
         EXPECT_EQ(parsed.mode, LaunchMode::kError);

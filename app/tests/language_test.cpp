@@ -50,10 +50,11 @@ TEST(LangOption, TakesALanguageThereIsAndNamesThemAllForOneThereIsNot) {
         EXPECT_EQ(line.mode, LaunchMode::kError) << wrong;
         EXPECT_EQ(line.exitStatus, 2) << wrong;
         EXPECT_EQ(line.message.substr(0, line.message.find('\n')),
-                  "vexa: --lang takes nl or en, not '" + std::string{wrong + 7} + "'");
+                  "vexa: --lang takes " + languageChoices(" or ") + ", not '" + std::string{wrong + 7} + "'");
     }
     EXPECT_NE(helpText().find("--lang=L"), std::string::npos);
-    EXPECT_NE(usageText().find("[--lang=nl|en]"), std::string::npos);
+    EXPECT_NE(usageText().find("[--lang=" + languageChoices("|") + "]"), std::string::npos);
+    EXPECT_EQ(languageChoices(" or ").rfind("nl or en", 0), 0u);
 }
 
 TEST(SpokenLanguage, TheOptionThenTheLocaleThenDutch) {

@@ -244,8 +244,10 @@ TEST(RulesText, LinesBreakOnlyWhereTheNextWordsNoLongerFitInEveryLanguage) {
             }
             EXPECT_FALSE(lexicon.numbered.contains(before.back()) && startsWithDigit(after.front()))
                 << "\"" << before.back() << "\" parted from its number";
-            const bool digits = before.back().find_first_not_of("0123456789") == std::string_view::npos &&
-                                !(before.size() > 1 && lexicon.numbered.contains(before[before.size() - 2]));
+            // Without a lexicon a number after a word is taken as that word's ("joueur 1").
+            const bool named = before.size() > 1 && (lexicon.numbered.empty() ||
+                                                     lexicon.numbered.contains(before[before.size() - 2]));
+            const bool digits = before.back().find_first_not_of("0123456789") == std::string_view::npos && !named;
             const bool count = digits || lexicon.counts.contains(before.back());
             EXPECT_FALSE(count && startsLower(after.front())) << before.back() << " parted from " << after.front();
         }

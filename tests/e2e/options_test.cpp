@@ -109,7 +109,7 @@ TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
     {
         const testing::Speaking english{"en"};
         for (const Case& c : {Case{{"--help"}, 0, helpText(), ""}, Case{{"--lang=en", "--help"}, 0, helpText(), ""},
-                              Case{{"--lang=de"}, 2, "", "vexa: --lang takes nl or en, not 'de'\n" + usageText()},
+                              Case{{"--lang=de"}, 2, "", "vexa: --lang takes " + languageAlternatives() + ", not 'de'\n" + usageText()},
                               Case{{"--version"}, 0, versionText(), ""}}) {
             run(c, c.args.front() == "--lang=en" ? "LANG=C" : "LANG=en_US.UTF-8");
         }
@@ -124,7 +124,7 @@ TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
         {{"--window", "-x"}, 2, "", "vexa: onbekende optie '-x'\n" + usageText()},
         {{"game"}, 2, "", "vexa: onverwacht argument 'game'\n" + usageText()},
         {{"--", "--help"}, 2, "", "vexa: onverwacht argument '--help'\n" + usageText()},
-        {{"--lang=de"}, 2, "", "vexa: --lang neemt nl of en, niet 'de'\n" + usageText()},
+        {{"--lang=de"}, 2, "", "vexa: --lang neemt " + languageAlternatives() + ", niet 'de'\n" + usageText()},
         {{"\x1b[2J\x1b[31m", "--help"}, 2, "", "vexa: onverwacht argument '\\x1b[2J\\x1b[31m'\n" + usageText()},
     };
     ASSERT_EQ(firstLine(usageText()).rfind("Gebruik: vexa", 0), 0u);
