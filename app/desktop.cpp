@@ -49,7 +49,7 @@ std::string displaySettings() {
         if (!environmentSet(name)) continue;
         settings += std::string(settings.empty() ? "" : ", ") + name + "=" + quotedArgument(std::getenv(name));
     }
-    return settings.empty() ? "DISPLAY is not set" : settings;
+    return settings.empty() ? std::string{translated(kFaults, "DISPLAY is niet gezet")} : settings;
 }
 
 // One line that says why: the settings that chose the display, what SDL
@@ -57,10 +57,10 @@ std::string displaySettings() {
 // library beneath it wrote to stderr on its own (libwayland: no
 // XDG_RUNTIME_DIR), which would otherwise stand as a line before ours.
 int noDisplay(const char* reason, std::string written = {}) {
-    std::string line = "vexa: no display (" + displaySettings() + ")";
-    if (reason != nullptr) line += std::string(": SDL reports ") + quotedArgument(reason);
+    std::string line = "vexa: " + translated(kFaults, "geen beeldscherm ({1})", {displaySettings()});
+    if (reason != nullptr) line += translated(kFaults, ": SDL meldt {1}", {quotedArgument(reason)});
     while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
-    if (!written.empty()) line += "; before that: " + quotedArgument(written);
+    if (!written.empty()) line += translated(kFaults, "; daarvoor: {1}", {quotedArgument(written)});
     line += "\n";
     std::fputs(line.c_str(), stderr);
     return 1;
@@ -68,7 +68,9 @@ int noDisplay(const char* reason, std::string written = {}) {
 
 // The same where more is known than SDL said.
 int displayFailed(const std::string& what) {
-    std::fputs(("vexa: cannot open the display (" + displaySettings() + "): " + what + "\n").c_str(), stderr);
+    std::fputs(("vexa: " + translated(kFaults, "kan het beeldscherm niet openen ({1}): {2}", {displaySettings(), what}) + "\n")
+                   .c_str(),
+               stderr);
     return 1;
 }
 
@@ -118,7 +120,8 @@ int runInWindow(const DesktopOptions& options, const std::function<void(SdlBacke
         return 1;
     }
     if (std::string why; !installSignalHandlers(why)) {
-        std::fprintf(stderr, "vexa: cannot start the thread that takes signals: %s\n", why.c_str());
+        std::fprintf(stderr, "vexa: %s\n",
+                     translated(kFaults, "kan de draad voor de signalen niet starten: {1}", {why}).c_str());
         return 1;
     }
     if (!environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") &&
@@ -158,8 +161,8 @@ int runInWindow(const DesktopOptions& options, const std::function<void(SdlBacke
         }
         if (invisibleDriver()) {
             const char* driver = SDL_GetCurrentVideoDriver();
-            const std::string reason =
-                std::string("no driver but the invisible ") + (driver != nullptr ? driver : "none");
+            const std::string reason = translated(kFaults, "geen stuurprogramma dan het onzichtbare {1}",
+                                                  {driver != nullptr ? driver : translated(kFaults, "(geen)")});
             SDL_Quit();
             return noDisplay(reason.c_str(), attempt.release());
         }
@@ -186,7 +189,7 @@ int runInWindow(const DesktopOptions& options, const std::function<void(SdlBacke
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::bad_alloc&) {
-        std::fputs("vexa: not enough memory\n", stderr);
+        std::fprintf(stderr, "vexa: %s\n", translated(kFaults, "niet genoeg geheugen").data());
         status = 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexa: %s\n", error.what());

@@ -79,7 +79,7 @@ std::string oneLine(std::string text) {
 std::string tooFewDescriptors() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
-    return "too few file descriptors (the limit is " + std::to_string(limit.rlim_cur) + ")";
+    return translated(kFaults, "te weinig bestandsdescriptors (de grens is {1})", {std::to_string(limit.rlim_cur)});
 }
 
 std::string displayFault(bool x11, StderrHeld& attempt) {
@@ -98,11 +98,15 @@ std::string displayFault(bool x11, StderrHeld& attempt) {
         char* host = nullptr;
         int number = 0;
         int asked = 0;
-        if (xcb_parse_display(nullptr, &host, &number, &asked) == 0) return "the display has no such screen";
+        if (xcb_parse_display(nullptr, &host, &number, &asked) == 0) {
+            return std::string{translated(kFaults, "het beeldscherm heeft zo'n scherm niet")};
+        }
         std::free(host);
-        return "the display has no screen " + std::to_string(asked);
+        return translated(kFaults, "het beeldscherm heeft geen scherm {1}", {std::to_string(asked)});
     }
-    if (error != 0 && !written.empty()) return "the display refused the connection: " + quotedArgument(oneLine(written));
+    if (error != 0 && !written.empty()) {
+        return translated(kFaults, "het beeldscherm weigerde de verbinding: {1}", {quotedArgument(oneLine(written))});
+    }
     if (error != 0 && openError == EMFILE) return tooFewDescriptors();
     std::fputs(written.c_str(), stderr);
     return {};

@@ -5,8 +5,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "words/words.h"
 
 namespace vexa::app {
+
+// Where the start's faults stand in the catalogues.
+inline constexpr std::string_view kFaults = "terminal: faults";
 
 // Descriptors the desktop program needs beside those open at its start:
 // SDL's two X connections and its wake-up pipe. With fewer it cannot run

@@ -132,7 +132,7 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
 // picture (after who plays whom once the game runs), in full on the console.
 void warn(vexa::WebBackend& backend, const std::string& players, const std::string& line) {
     vexa_js_warn(line.c_str());
-    const bool refused = line.find("starting a new game") != std::string::npos;
+    const bool refused = line.find(vexa::translated(vexa::saves::kSavingContext, vexa::saves::kNewGameBegins)) != std::string::npos;
     const std::string words{vexa::translated(
         "page: notices", refused ? "Het bewaarde spel kon niet verder: het is apart gezet, een nieuw spel begint."
                                  : "Dit spel wordt niet bewaard: de browser weigert zijn opslag.")};

@@ -61,7 +61,8 @@ std::optional<SavedGame> GameKeeper::savedGame() {
     if (!contents.exists) return std::nullopt;
     if (!contents.error.empty()) {
         // Left where it is: it may be readable again once the cause is gone.
-        if (warn_) warn_("the saved game cannot be read (" + contents.error + "); starting a new game");
+        if (warn_) warn_(translated(kSavingContext, "het bewaarde spel kan niet gelezen worden ({1}); {2}",
+                                    {contents.error, translated(kSavingContext, kNewGameBegins)}));
         return std::nullopt;
     }
     DecodedSave decoded = decodeSave(contents.bytes);
@@ -69,9 +70,10 @@ std::optional<SavedGame> GameKeeper::savedGame() {
     const bool newer = decoded.problem == SaveProblem::kNewerVersion;
     std::string error;
     const std::string aside = storage_->moveSaveAside(newer ? "newer" : "damaged", error);
-    std::string line = "the saved game in " + storage_->where() + " is " + describeProblem(decoded);
-    line += aside.empty() ? "; it cannot be moved aside (" + error + ")" : "; kept as " + aside;
-    if (warn_) warn_(line + "; starting a new game");
+    std::string line = translated(kSavingContext, "het bewaarde spel in {1} is {2}", {storage_->where(), describeProblem(decoded)});
+    line += aside.empty() ? translated(kSavingContext, "; het kan niet apart gezet worden ({1})", {error})
+                          : translated(kSavingContext, "; apart gezet als {1}", {aside});
+    if (warn_) warn_(line + "; " + std::string{translated(kSavingContext, kNewGameBegins)});
     // Not moved aside: it would be offered, and refused, at every start;
     // the new game's first save replaces it.
     return std::nullopt;
@@ -93,18 +95,24 @@ void GameKeeper::afterMove(const GameState& state) {
         return;
     }
     if (storage_ == nullptr) {
-        warnOnce(storageWarned_, "nowhere to save the game (neither XDG_STATE_HOME nor HOME is set); playing on without saving");
+        warnOnce(storageWarned_,
+                 std::string{translated(kSavingContext, "nergens om het spel te bewaren (XDG_STATE_HOME noch HOME is "
+                                                        "gezet); verder zonder te bewaren")});
         return;
     }
     encodeSave(game_, encoded_);
     const std::string error = storage_->replaceSave(encoded_.view());
-    if (!error.empty()) warnOnce(storageWarned_, "cannot save the game (" + error + "); playing on without saving");
+    if (!error.empty()) {
+        warnOnce(storageWarned_, translated(kSavingContext, "kan het spel niet bewaren ({1}); verder zonder te bewaren", {error}));
+    }
 }
 
 void GameKeeper::removeSave() {
     if (storage_ == nullptr) return;
     std::string error;
-    if (!storage_->removeSave(error)) warnOnce(storageWarned_, "cannot remove the saved game (" + error + ")");
+    if (!storage_->removeSave(error)) {
+        warnOnce(storageWarned_, translated(kSavingContext, "kan het bewaarde spel niet verwijderen ({1})", {error}));
+    }
 }
 
 void GameKeeper::gameOver(const GameState& state) {
@@ -113,7 +121,7 @@ void GameKeeper::gameOver(const GameState& state) {
     // than losing one.
     if (storage_ != nullptr) {
         if (const std::string error = storage_->appendResult(resultOf(state, game_.seats, clock_())); !error.empty()) {
-            warnOnce(storageWarned_, "cannot add the game to the results (" + error + ")");
+            warnOnce(storageWarned_, translated(kSavingContext, "kan de partij niet bij de uitslagen zetten ({1})", {error}));
         }
     }
     removeSave();

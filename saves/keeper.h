@@ -11,12 +11,19 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "saves/results.h"
 #include "saves/save_format.h"
+#include "words/words.h"
 
 namespace vexa::saves {
+
+// Where the lines about keeping the game stand in the catalogues, and the
+// end of the line that says a new game begins instead of the saved one.
+inline constexpr std::string_view kSavingContext = "terminal: saving";
+inline constexpr std::string_view kNewGameBegins = "een nieuw spel begint";
 
 // Where saves and results go: a folder on the desktop, the page's storage
 // in the browser.

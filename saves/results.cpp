@@ -58,6 +58,11 @@ std::string playersText(const SavedSeats& seats) {
 
 constexpr const char* kLevelWords[] = {"makkelijk", "normaal", "sterk"};
 
+// "kan PATH niet lezen: the system's reason", in the spoken language.
+std::string failed(std::string_view what, const std::string& path, int error) {
+    return translated("terminal: saving", what, {path}) + ": " + std::strerror(error);
+}
+
 }  // namespace
 
 GameResult resultOf(const GameState& lastMoveMade, const SavedSeats& seats, std::int64_t finishedAt) {
@@ -116,7 +121,7 @@ History readHistory(const std::string& path) {
     History history;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (errno != ENOENT) history.error = "cannot read " + path + ": " + std::strerror(errno);
+        if (errno != ENOENT) history.error = failed("kan {1} niet lezen", path, errno);
         return history;
     }
     std::string line;
@@ -128,13 +133,13 @@ History readHistory(const std::string& path) {
             ++history.damagedLines;
         }
     }
-    if (in.bad()) history.error = "cannot read " + path + ": " + std::strerror(errno);
+    if (in.bad()) history.error = failed("kan {1} niet lezen", path, errno);
     return history;
 }
 
 std::string appendResult(const std::string& path, const GameResult& result) {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0) return failed("kan {1} niet openen", path, errno);
     std::string text = formatResultLine(result);
     struct stat info {};
     char last = '\n';
@@ -147,12 +152,12 @@ std::string appendResult(const std::string& path, const GameResult& result) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = "cannot write " + path + ": " + std::strerror(errno);
+            error = failed("kan {1} niet schrijven", path, errno);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + path + ": " + std::strerror(errno);
+    if (error.empty() && ::fsync(fd) != 0) error = failed("kan {1} niet naar de schijf schrijven", path, errno);
     ::close(fd);
     return error;
 }

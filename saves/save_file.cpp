@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <string_view>
+
+#include "saves/keeper.h"
+#include "words/words.h"
 
 namespace vexa::saves {
 
@@ -19,8 +23,10 @@ namespace {
 
 constexpr const char* kSaveName = "game.sav";
 
-std::string failed(const char* what, const std::string& path, int error) {
-    return std::string(what) + " " + path + ": " + std::strerror(error);
+// "kan PATH niet maken: the system's reason", in the spoken language
+// (`what` the Dutch with {1} for the path).
+std::string failed(std::string_view what, const std::string& path, int error) {
+    return translated(kSavingContext, what, {path}) + ": " + std::strerror(error);
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -58,50 +64,50 @@ std::string stateDirectoryFromEnvironment() {
 }
 
 std::string makeDirectories(const std::string& directory) {
-    if (directory.empty()) return "no directory";
+    if (directory.empty()) return std::string{translated(kSavingContext, "geen map")};
     std::size_t at = 1;
     for (;;) {
         const std::size_t slash = directory.find('/', at);
         const std::string part = directory.substr(0, slash);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return failed("cannot make", part, errno);
+            return failed("kan {1} niet maken", part, errno);
         }
         if (slash == std::string::npos) break;
         at = slash + 1;
     }
     struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) return failed("cannot reach", directory, errno);
-    if (!S_ISDIR(info.st_mode)) return failed("cannot use", directory, ENOTDIR);
+    if (::stat(directory.c_str(), &info) != 0) return failed("kan {1} niet bereiken", directory, errno);
+    if (!S_ISDIR(info.st_mode)) return failed("kan {1} niet gebruiken", directory, ENOTDIR);
     return {};
 }
 
 std::string replaceFileAtomically(const std::string& directory, const std::string& path,
                                   const std::string& newPath, std::span<const std::uint8_t> bytes) {
     const int fd = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return failed("cannot create", newPath, errno);
+    if (fd < 0) return failed("kan {1} niet aanmaken", newPath, errno);
     int error = 0;
-    const char* step = nullptr;
+    std::string_view step;
     if (!writeAll(fd, bytes)) {
         error = errno;
-        step = "cannot write";
+        step = "kan {1} niet schrijven";
     } else if (::fsync(fd) != 0) {
         error = errno;
-        step = "cannot flush";
+        step = "kan {1} niet naar de schijf schrijven";
     }
-    if (::close(fd) != 0 && step == nullptr) {
+    if (::close(fd) != 0 && step.empty()) {
         error = errno;
-        step = "cannot write";
+        step = "kan {1} niet schrijven";
     }
-    if (step != nullptr) {
+    if (!step.empty()) {
         ::unlink(newPath.c_str());
         return failed(step, newPath, error);
     }
     if (::rename(newPath.c_str(), path.c_str()) != 0) {
         error = errno;
         ::unlink(newPath.c_str());
-        return failed("cannot rename to", path, error);
+        return failed("kan niet hernoemen naar {1}", path, error);
     }
-    if (const int e = flushDirectory(directory.c_str()); e != 0) return failed("cannot flush", directory, e);
+    if (const int e = flushDirectory(directory.c_str()); e != 0) return failed("kan {1} niet naar de schijf schrijven", directory, e);
     return {};
 }
 
@@ -127,7 +133,7 @@ SaveFile::Contents SaveFile::read() const {
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             contents.exists = true;
-            contents.error = failed("cannot open", path_, errno);
+            contents.error = failed("kan {1} niet openen", path_, errno);
         }
         return contents;
     }
@@ -140,7 +146,7 @@ SaveFile::Contents SaveFile::read() const {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            contents.error = failed("cannot read", path_, errno);
+            contents.error = failed("kan {1} niet lezen", path_, errno);
             break;
         }
         if (n == 0) break;
@@ -157,19 +163,19 @@ std::string SaveFile::moveAside(const std::string& label, std::string& error) co
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0) continue;
         if (::rename(path_.c_str(), aside.c_str()) != 0) {
-            error = failed("cannot rename", path_, errno);
+            error = failed("kan {1} niet hernoemen", path_, errno);
             return {};
         }
         flushDirectory(directory_.c_str());
         return aside;
     }
-    error = "no free name beside " + path_;
+    error = translated(kSavingContext, "geen vrije naam naast {1}", {path_});
     return {};
 }
 
 bool SaveFile::remove(std::string& error) const {
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-        error = failed("cannot remove", path_, errno);
+        error = failed("kan {1} niet verwijderen", path_, errno);
         return false;
     }
     flushDirectory(directory_.c_str());

@@ -6,6 +6,7 @@
 
 #include "rules/doubles_rule.h"
 #include "rules/move_resolution.h"
+#include "words/words.h"
 
 namespace vexa::saves {
 
@@ -221,20 +222,21 @@ DecodedSave decodeSave(std::span<const std::uint8_t> bytes) {
 }
 
 std::string describeProblem(const DecodedSave& decoded) {
+    constexpr std::string_view kContext = "terminal: saving";
+    const auto words = [&](std::string_view dutch) { return std::string{translated(kContext, dutch)}; };
+    const std::string version = std::to_string(decoded.version);
     switch (decoded.problem) {
-        case SaveProblem::kNone: return "sound";
-        case SaveProblem::kTooShort: return "cut short";
-        case SaveProblem::kNotASave: return "not a saved game";
-        case SaveProblem::kNewerVersion:
-            return "made by a newer vexa (save version " + std::to_string(decoded.version) + ")";
-        case SaveProblem::kUnknownVersion:
-            return "of an unknown save version " + std::to_string(decoded.version);
-        case SaveProblem::kWrongSize: return "cut short or too long (" + decoded.detail + ")";
-        case SaveProblem::kChecksum: return "damaged (checksum)";
-        case SaveProblem::kOutOfRange: return "damaged (" + decoded.detail + " out of range)";
-        case SaveProblem::kDisagrees: return "damaged (" + decoded.detail + " disagrees with the moves)";
+        case SaveProblem::kNone: return words("in orde");
+        case SaveProblem::kTooShort: return words("afgebroken");
+        case SaveProblem::kNotASave: return words("geen bewaard spel");
+        case SaveProblem::kNewerVersion: return translated(kContext, "gemaakt door een nieuwere vexa (bewaarversie {1})", {version});
+        case SaveProblem::kUnknownVersion: return translated(kContext, "van een onbekende bewaarversie {1}", {version});
+        case SaveProblem::kWrongSize: return translated(kContext, "afgebroken of te lang ({1})", {decoded.detail});
+        case SaveProblem::kChecksum: return words("beschadigd (controlesom)");
+        case SaveProblem::kOutOfRange: return translated(kContext, "beschadigd ({1} buiten bereik)", {decoded.detail});
+        case SaveProblem::kDisagrees: return translated(kContext, "beschadigd ({1} klopt niet met de zetten)", {decoded.detail});
     }
-    return "damaged";
+    return words("beschadigd");
 }
 
 }  // namespace vexa::saves

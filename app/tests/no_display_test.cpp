@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop.h"
+#include "tests/support/languages.h"
 
 namespace vexa::app {
 namespace {
@@ -44,6 +45,7 @@ std::string stderrOf(const std::function<int()>& run, int& status) {
 // SDL_VIDEODRIVER=wayland) or falls back to its invisible driver (with only
 // WAYLAND_DISPLAY). Seen from a shell that kept a stale WAYLAND_DISPLAY.
 TEST(NoDisplay, WhatALibraryWroteStandsInTheOneLine) {
+    const testing::Speaking english{"en"};
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> environment;

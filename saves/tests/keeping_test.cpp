@@ -19,6 +19,7 @@
 #include "saves/keeper.h"
 #include "saves/save_file.h"
 #include "saves/tests/seeded_game.h"
+#include "tests/support/languages.h"
 
 namespace vexa::saves {
 namespace {
@@ -246,7 +247,7 @@ void expectRefusedAndKeptAside(const std::vector<std::uint8_t>& bytes, const std
     const SeededGame game = playSeededGame(folder.path(), 21);
     EXPECT_FALSE(game.carriedOn) << name;
     ASSERT_EQ(game.warnings.size(), 1u) << name;
-    EXPECT_NE(game.warnings[0].find("starting a new game"), std::string::npos) << game.warnings[0];
+    EXPECT_NE(game.warnings[0].find("een nieuw spel begint"), std::string::npos) << game.warnings[0];
     EXPECT_NE(game.warnings[0].find("game.sav." + label + "-1"), std::string::npos) << game.warnings[0];
     EXPECT_EQ(fileBytes(folder / ("game.sav." + label + "-1")), bytes) << name;
     EXPECT_EQ(game.state.movesLeft, 0) << name << ": the new game was played to its end";
@@ -285,7 +286,11 @@ TEST(KeptGame, ASaveOfANewerVersionSaysSoAndIsKeptAside) {
     GameKeeper keeper(storage.get(), [&lines](const std::string& line) { lines.push_back(line); });
     EXPECT_FALSE(keeper.savedGame());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("made by a newer vexa (save version 2)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("gemaakt door een nieuwere vexa (bewaarversie 2)"), std::string::npos) << lines[0];
+    {
+        const ::vexa::testing::Speaking english{"en"};
+        EXPECT_NE(describeProblem(decodeSave(bytes)).find("made by a newer vexa (save version 2)"), std::string::npos);
+    }
 }
 
 TEST(KeptGame, AStoppedGameRemovesItsSaveAndAClosedWindowKeepsIt) {

@@ -195,7 +195,7 @@ TEST(SaveFormat, HeaderProblemsAreNamed) {
     const DecodedSave fromLater = decodeSave(newer);
     EXPECT_EQ(fromLater.problem, SaveProblem::kNewerVersion);
     EXPECT_EQ(fromLater.version, kSaveVersion + 1);
-    EXPECT_NE(describeProblem(fromLater).find("newer"), std::string::npos);
+    EXPECT_NE(describeProblem(fromLater).find("nieuwere"), std::string::npos);
     std::vector<std::uint8_t> zero = bytes;
     zero[8] = 0;
     EXPECT_EQ(decodeSave(zero).problem, SaveProblem::kUnknownVersion);

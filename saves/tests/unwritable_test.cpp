@@ -122,10 +122,10 @@ TEST(Unwritable, TheGameIsPlayedToItsEndWithOneWarning) {
         EXPECT_EQ(outcome.movesLeft, 0) << c.name << ": played to the end";
         for (int i = 0; i < 3; ++i) EXPECT_EQ(outcome.totals[i], expected.totals[static_cast<std::size_t>(i)]) << c.name;
         EXPECT_EQ(outcome.warnings, 1) << c.name;
-        EXPECT_NE(std::string(outcome.firstWarning).find("cannot save the game"), std::string::npos)
+        EXPECT_NE(std::string(outcome.firstWarning).find("kan het spel niet bewaren"), std::string::npos)
             << outcome.firstWarning;
         EXPECT_NE(std::string(outcome.firstWarning).find(c.says), std::string::npos) << outcome.firstWarning;
-        EXPECT_NE(std::string(outcome.firstWarning).find("playing on without saving"), std::string::npos)
+        EXPECT_NE(std::string(outcome.firstWarning).find("verder zonder te bewaren"), std::string::npos)
             << outcome.firstWarning;
     }
 }

@@ -213,7 +213,8 @@ TEST(Faults, NoThreadToSpareIsOneLineAndStatusOne) {
     std::vector<std::string> env = xtest::sanitizerEnvironment();
     // The leak check at the end needs a thread of its own.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    xtest::Process limited(argv, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    env.push_back("LANG=en_US.UTF-8");
+    xtest::Process limited(argv, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
     const auto status = limited.wait(kStepBound);
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(status) << "still running; stderr: " << limited.errorOutput();

@@ -56,6 +56,9 @@ bool VexaSession::start(const std::vector<std::string>& environment, const std::
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + audioFile());
     env.push_back(marker_);
+    // Dutch, the game's own language, whatever the machine's locale, unless
+    // the caller names a locale.
+    env.push_back("LANG=C");
     // Later entries win: the caller's replace these.
     for (const std::string& entry : environment) {
         const std::string name = entry.substr(0, entry.find('='));
@@ -64,6 +67,12 @@ bool VexaSession::start(const std::vector<std::string>& environment, const std::
     }
     std::vector<std::string> removed = unset;
     removed.push_back("WAYLAND_DISPLAY");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        if (std::none_of(environment.begin(), environment.end(),
+                         [name](const std::string& e) { return e.starts_with(std::string{name} + "="); })) {
+            removed.push_back(name);
+        }
+    }
     std::vector<std::string> argv = launcher_;
     argv.push_back(VEXA_PROGRAM);
     argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -297,6 +298,8 @@ TEST(WaysOut, WithoutADisplayOneLineSayingWhatFailedAndStatusOne) {
     };
     const Case cases[] = {
         {"DISPLAY not set", {}, "vexa: no display (DISPLAY is not set)", ""},
+        // The same in Dutch, the language of a locale that names none with a catalogue.
+        {"DISPLAY not set, in Dutch", {"LANG=C"}, "vexa: geen beeldscherm (DISPLAY is niet gezet)", ""},
         // A display number nobody serves.
         {"no X server", {"DISPLAY=" + noServer}, "vexa: no display (DISPLAY='" + noServer + "')", "x11"},
         // Nothing that SDL can reach, so it would fall back to its
@@ -336,11 +339,16 @@ TEST(WaysOut, WithoutADisplayOneLineSayingWhatFailedAndStatusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // In English unless the case names its locale.
         std::vector<std::string> env = xtest::sanitizerEnvironment();
+        if (std::none_of(c.environment.begin(), c.environment.end(), [](const std::string& e) { return e.starts_with("LANG="); })) {
+            env.push_back("LANG=en_US.UTF-8");
+        }
         env.insert(env.end(), c.environment.begin(), c.environment.end());
         std::vector<std::string> argv = c.before;
         argv.push_back(VEXA_PROGRAM);
-        xtest::Process vexa(argv, env, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        xtest::Process vexa(argv, env,
+                            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
         const auto status = vexa.wait(kStepBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 1);
