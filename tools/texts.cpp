@@ -240,8 +240,12 @@ void terminal() {
     history.damagedLines = 1;
     std::printf("%s", saves::describeHistory(history).c_str());
     std::printf("%s", saves::describeHistory({}).c_str());
-    std::printf("```\n\n### Messages on stderr\n\n");
+    std::printf("```\n\n### Messages on stderr\n\nEach after \"vexa: \"; {1}, {2} ... stand for what goes in.\n\n");
     catalogueTable("terminal: messages");
+    std::printf("### Faults at the start (no display, too few descriptors, ...)\n\n");
+    catalogueTable("terminal: faults");
+    std::printf("### Keeping the game (on stderr; on the page in its console)\n\n");
+    catalogueTable("terminal: saving");
 }
 
 void menuEntry() {
