@@ -2,11 +2,30 @@
 // Drawing the board: grids, labels, cell fills, marks and savings outlines.
 #include "screen/board.h"
 
+#include <cmath>
+
 #include "platform/console.h"
 
 namespace vexa {
 
 namespace {
+
+CellLook chosenLook = CellLook::kColours;
+
+// A cross 10 x 9 pixels, two pixels wide, three in from the cell's grid
+// lines: it reads at 640 x 480 and leaves the grid whole. Black, never the
+// grid's colour, so a later fill of the cell (which stops at the grid's
+// colour alone) paints over it.
+void crossCell(Console& console, const SquareGeometry& g, int row, int column) {
+    // The cell's left and top grid lines, rounded as the grid's are.
+    const double left = std::nearbyint(g.originX + (column - 1) * kCellWidth);
+    const double top = std::nearbyint(g.originY + (row - 1) * kCellHeight);
+    const double l = left + 4, r = left + 12, t = top + 4, b = top + 12;
+    for (const double shift : {0.0, 1.0}) {
+        console.drawLine(l + shift, t, r + shift, b, 0);
+        console.drawLine(r + shift, t, l + shift, b, 0);
+    }
+}
 
 void drawSquareGrid(Console& console, int square) {
     const SquareGeometry& g = kSquareGeometry[square];
@@ -46,6 +65,9 @@ void drawBoardLabels(Console& console) {
 
 }  // namespace
 
+void useCellLook(CellLook look) { chosenLook = look; }
+CellLook cellLook() { return chosenLook; }
+
 void drawBoard(Console& console) {
     for (int square = 1; square <= kSquares; ++square) {
         drawSquareGrid(console, square);
@@ -59,6 +81,7 @@ void paintCell(Console& console, int square, int row, int column, std::int16_t v
     const double x = g.originX + (column - 1) * kCellWidth + 0.5 * kCellWidth;
     const double y = g.originY + (row - 1) * kCellHeight + 0.5 * kCellHeight;
     console.floodFill(x, y, value, g.gridColour);
+    if (chosenLook == CellLook::kMarked && value == kBlocked) crossCell(console, g, row, column);
 }
 
 void drawMark(Console& console, int square, int row, int column, std::string_view mark) {

@@ -42,10 +42,21 @@ constexpr int playerColour(int player) { return player == 1 ? 11 : 13; }
 // The texts of the square labels and the savings balances; index 0 unused.
 inline constexpr std::array<std::string_view, 7> kDigitTexts{"", "1", "2", "3", "4", "5", "6"};
 
+// How a play cell shows what it holds. As designed, by its fill alone:
+// a piece green, a blocked cell light red. Marked, a blocked cell carries
+// a black cross over its red too, for players who cannot tell the two
+// colours apart; everything else is drawn the same.
+enum class CellLook { kColours, kMarked };
+
+// The look every cell painted from now on has. Chosen once by the
+// program's assembly before the board is drawn (kColours unless it asks).
+void useCellLook(CellLook look);
+CellLook cellLook();
+
 // The eight grids and their labels, once, on a cleared screen.
 void drawBoard(Console& console);
 // Fills a play cell with the colour a board value names (kOccupied green,
-// kBlocked red).
+// kBlocked red), and with the marked look crosses a blocked one.
 void paintCell(Console& console, int square, int row, int column, std::int16_t value);
 // Prints a one-character mark at a cell's text position in the current
 // colour. Row 7 is the text row under the grid, column 0 two text columns
