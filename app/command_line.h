@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The desktop program's options (--window, --new, --integer-scale, --computer, --level,
-// --computer-pause, --lang, --online, --join, --broker, --results, --help, --version) as
-// one pure function, so their rules and texts are tested without a display.
+// The desktop program's options (--window, --new, --integer-scale, --colour-blind,
+// --computer, --level, --computer-pause, --lang, --online, --join, --broker, --results,
+// --help, --version) as one pure function, so their rules and texts are tested without a
+// display.
 #pragma once
 
 #include <charconv>
@@ -48,6 +49,9 @@ struct CommandLine {
     // --broker: the message broker both sides reach; empty: the link's host
     // (or this machine's) on the broker's usual port.
     std::string broker;
+    // --colour-blind (true) or --colour-blind=off (false): blocked cells
+    // crossed or not, from now on; none: as the settings kept it.
+    std::optional<bool> colourBlind;
 };
 
 // Where the terminal's texts stand in the catalogues; the Dutch is the key.
@@ -66,9 +70,9 @@ inline std::string languageAlternatives() { return languageChoices(std::string{t
 
 inline std::string usageText() {
     return translated(kHelpContext,
-                      "Gebruik: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n"
-                      "             [--level=makkelijk|normaal|sterk] [--computer-pause=SECONDEN]\n"
-                      "             [--lang={1}]\n"
+                      "Gebruik: vexa [--window] [--new] [--integer-scale] [--colour-blind[=on|off]]\n"
+                      "             [--computer[=1|2|both]] [--level=makkelijk|normaal|sterk]\n"
+                      "             [--computer-pause=SECONDEN] [--lang={1}]\n"
                       "             [--online[=PAGINA] | --join=LINK-OF-CODE] [--broker=URL]\n"
                       "         vexa --results | --help | --version\n",
                       {languageChoices("|")});
@@ -86,6 +90,10 @@ inline std::string helpText() {
                       "  --window         in een venster spelen in plaats van op het hele scherm\n"
                       "  --integer-scale  het beeld alleen in hele veelvouden van zijn grootte (anders\n"
                       "                   vult het het scherm of het venster in 4:3)\n"
+                      "  --colour-blind   een zwart kruis in elk geblokkeerd vakje, dat dan niet\n"
+                      "                   alleen door zijn kleur (lichtrood, groen) van een stuk\n"
+                      "                   verschilt; bewaard voor de volgende starts,\n"
+                      "                   --colour-blind=off maakt het ongedaan\n"
                       "  --computer       alleen spelen: de computer is speler 2 (TAB), jij speler 1\n"
                       "  --computer=1     de computer is speler 1 (RETURN), jij speler 2\n"
                       "  --computer=both  de computer speelt beide spelers: een partij om te bekijken\n"
@@ -125,6 +133,8 @@ inline std::string helpText() {
                       "\n"
                       "Een partij wordt na elke zet bewaard in $XDG_STATE_HOME/vexa\n"
                       "(~/.local/state/vexa); de volgende start biedt aan ze verder te spelen.\n"
+                      "--colour-blind wordt bewaard in $XDG_CONFIG_HOME/vexa/settings\n"
+                      "(~/.config/vexa/settings).\n"
                       "\n"
                       "Zie vexa(6) voor de spelregels.\n",
                       {languageChoices(", "), kDefaultPage});
@@ -206,6 +216,17 @@ inline CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.newGame = true;
         } else if (options && arg == "--integer-scale") {
             result.integerScale = true;
+        } else if (options && (arg == "--colour-blind" || arg.starts_with("--colour-blind="))) {
+            const std::string_view text = arg == "--colour-blind" ? "on" : arg.substr(15);
+            if (text != "on" && text != "off") {
+                return mistake(result, mistakeText("--colour-blind neemt on of off, niet {1}", {quotedArgument(text)}));
+            }
+            result.colourBlind = text == "on";
+            // "--colour-blind off": the value is optional, so it must be joined.
+            if (arg == "--colour-blind" && i + 1 < argc && (argument(i + 1) == "on" || argument(i + 1) == "off")) {
+                return mistake(result,
+                               mistakeText("--colour-blind neemt zijn waarde na '=': --colour-blind={1}", {argument(i + 1)}));
+            }
         } else if (options && (arg == "--computer" || arg.starts_with("--computer="))) {
             const std::string_view text = arg == "--computer" ? "2" : arg.substr(11);
             const auto plays = parseComputerPlays(text);

@@ -11,6 +11,8 @@
 #include "app/kept.h"
 #include "app/players.h"
 #include "app/language.h"
+#include "app/settings.h"
+#include "screen/board.h"
 
 int main(int argc, char** argv) {
     using namespace vexa;
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
     // Kept as it goes, and offered again after a closed window or a crash.
     const DesktopOptions window = app::windowFor(line);
     return app::runInWindow(window, [&line, &window](SdlBackend& backend) {
+        // The board's look: --colour-blind's, else the one kept from before;
+        // read once the window stands, as the saved game is.
+        const app::Settings settings = app::settleSettings(
+            app::configDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), line.colourBlind,
+            [](const std::string& warning) { std::fprintf(stderr, "vexa: %s\n", warning.c_str()); });
+        useCellLook(settings.colourBlind ? CellLook::kMarked : CellLook::kColours);
         // A saved game carried on keeps its own seats: the title names them.
         app::playKeptGame(backend, line, [&](const ComputerOption& played) {
             if (const std::string title = app::windowTitle(played); title != window.title) backend.setTitle(title);

@@ -136,7 +136,7 @@ TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKeyInEveryLanguage
     const testing::Speaking speaking{language};
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usageText(), 0), 0u);
-    for (const char* word : {"--window", "--integer-scale", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
+    for (const char* word : {"--window", "--integer-scale", "--colour-blind", "--colour-blind=off", "--new", "--results", "XDG_STATE_HOME", "--computer", "--computer=1", "--computer=both", "--level=",
                              "--computer-pause=", "--help", "-h", "--version", "RETURN", "TAB", "ESC", "SPACE",
                              "Alt+Enter", "vexa(6)", "--lang=L"}) {
         EXPECT_NE(help.find(word), std::string::npos) << language << ": " << word;
@@ -239,6 +239,37 @@ TEST(CommandLine, NewIsANewGameWithWhateverElseIsAsked) {
     EXPECT_TRUE(both.newGame);
     EXPECT_EQ(both.computer.plays, ComputerPlays::kPlayer1);
     EXPECT_EQ(both.computer.level, ComputerLevel::kNormal);
+}
+
+TEST(CommandLine, ColourBlindIsOnOrOffFromNowOnAndNothingWithoutIt) {
+    const testing::Speaking english{"en"};
+    struct ColourCase {
+        std::vector<const char*> args;
+        std::optional<bool> colourBlind;
+        const char* errorLine;  // null when it plays
+    };
+    const ColourCase cases[] = {
+        {{}, std::nullopt, nullptr},
+        {{"--colour-blind"}, true, nullptr},
+        {{"--colour-blind=on", "--window"}, true, nullptr},
+        {{"--colour-blind=off"}, false, nullptr},
+        {{"--colour-blind", "--colour-blind=off"}, false, nullptr},
+        {{"--colour-blind=yes"}, std::nullopt, "vexa: --colour-blind takes on or off, not 'yes'"},
+        {{"--colour-blind="}, std::nullopt, "vexa: --colour-blind takes on or off, not ''"},
+        // Its value may be left out, so a value must be joined to it.
+        {{"--colour-blind", "off"}, true, "vexa: --colour-blind takes its value after '=': --colour-blind=off"},
+        {{"--color-blind"}, std::nullopt, "vexa: unknown option '--color-blind'"},
+    };
+    for (const ColourCase& c : cases) {
+        const CommandLine line = parseArgs(c.args);
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        if (c.errorLine == nullptr) {
+            EXPECT_EQ(line.mode, LaunchMode::kPlay) << what;
+            EXPECT_EQ(line.colourBlind, c.colourBlind) << what;
+        } else {
+            EXPECT_EQ(line.message, std::string(c.errorLine) + "\n" + usageText()) << what;
+        }
+    }
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndAThreePartVersion) {
