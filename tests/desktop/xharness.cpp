@@ -88,6 +88,15 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
             env.push_back("XDG_STATE_HOME=" + stateFolder_);
         }
     }
+    // And its settings in XDG_CONFIG_HOME: the user's own never reach a test.
+    if (replaced.count("XDG_CONFIG_HOME") == 0) {
+        char pattern[] = "/tmp/vexa-test-config-XXXXXX";
+        if (const char* folder = mkdtemp(pattern)) {
+            configFolder_ = folder;
+            replaced.insert("XDG_CONFIG_HOME");
+            env.push_back("XDG_CONFIG_HOME=" + configFolder_);
+        }
+    }
     for (char** e = environ; *e != nullptr; ++e) {
         if (replaced.count(nameOf(*e)) == 0) env.emplace_back(*e);
     }
@@ -124,9 +133,10 @@ Process::~Process() {
     }
     if (out_ >= 0) close(out_);
     if (err_ >= 0) close(err_);
-    if (!stateFolder_.empty()) {
+    for (const std::string* folder : {&stateFolder_, &configFolder_}) {
+        if (folder->empty()) continue;
         std::error_code ignored;
-        std::filesystem::remove_all(stateFolder_, ignored);
+        std::filesystem::remove_all(*folder, ignored);
     }
 }
 

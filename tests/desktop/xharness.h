@@ -64,7 +64,8 @@ private:
     std::vector<std::string> lines_;
     std::optional<int> status_;
     bool killedBySignal_ = false;
-    std::string stateFolder_;  // its own XDG_STATE_HOME, removed with it
+    std::string stateFolder_;   // its own XDG_STATE_HOME, removed with it
+    std::string configFolder_;  // its own XDG_CONFIG_HOME, the same
 };
 
 // Runs a command to its end (bounded); gives its exit status, none on timeout.
