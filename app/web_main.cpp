@@ -15,6 +15,7 @@
 
 #include "app/language.h"
 #include "app/page_language.h"
+#include "app/page_look.h"
 #include "app/page_storage.h"
 #include "app/players.h"
 #include "app/start_screen.h"
@@ -144,6 +145,8 @@ void warn(vexa::WebBackend& backend, const std::string& players, const std::stri
 void runWithSomeoneFarAway(vexa::WebBackend& backend) {
     backend.inviteFarAway();
     backend.showPlayers(vexa::online::kInviterPlayers);
+    // The friend's page shows this page's picture, crosses and all.
+    vexa::useCellLook(vexa::app::pageCellLook());
     vexa::Seats seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>());
     vexa::runGameWithSeats(backend, seats);
 }
@@ -189,6 +192,8 @@ int main() {
             return saves::savedSeatsOf(start->players);
         };
         run.seatsFor = [&start, &players](const saves::SavedSeats& seats) {
+            // The look the page's button keeps, as the game begins.
+            useCellLook(app::pageCellLook());
             const ComputerOption option = saves::optionOf(seats, start ? start->players : ComputerOption{});
             // The page shows who plays whom itself.
             players = app::whoPlaysWhom(option);
