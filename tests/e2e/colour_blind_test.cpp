@@ -20,25 +20,11 @@
 #include "saves/keeper.h"
 #include "saves/save_format.h"
 #include "screen/board.h"
+#include "tests/support/blocked_game.h"
 #include "tests/e2e/steps.h"
 
 namespace vexa::e2e {
 namespace {
-
-// A game of two people after 120 moves on fixed dice: lines blocked by then.
-saves::SavedGame savedGame() {
-    saves::SavedGame game;
-    game.moveCount = 120;
-    for (int k = 0; k < game.moveCount; ++k) {
-        game.moves[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(k * 5 % 6 + 1),
-                                                   static_cast<std::uint8_t>((k * 7 + k / 6) % 6 + 1), false};
-        // A swap where there is something to swap.
-        auto& move = game.moves[static_cast<std::size_t>(k)];
-        move.swapped = k % 4 == 1 && move.firstDie != move.secondDie;
-    }
-    game.state = saves::replayMoves(std::span(game.moves.data(), static_cast<std::size_t>(game.moveCount)));
-    return game;
-}
 
 // The board of `state` as the headless console draws it carried on, in `look`.
 std::vector<std::uint8_t> headlessBoard(GameState state, CellLook look) {
@@ -83,7 +69,7 @@ struct Start {
 TEST(ColourBlind, TheOptionCrossesBlockedCellsAndIsKeptAndABrokenSettingsFileGivesColoursAndOneLine) {
     char pattern[] = "/tmp/vexa-colour-blind-XXXXXX";
     const std::string folder = ::mkdtemp(pattern);
-    const saves::SavedGame game = savedGame();
+    const saves::SavedGame game = testing::gameWithBlockedLines();
     bool blocked = false;
     for (int s = 1; s <= 6; ++s) {
         for (int r = 1; r <= 6; ++r) {

@@ -76,8 +76,8 @@ test('the picture is sharp: at whole scales each picture pixel one block, at 1.6
     if (scale !== 1) assert.ok(box[2] === viewport.width || box[3] === viewport.height, `${label}: fills the view`);
     const palette = await page.evaluate(() => VEXA_PALETTE.map((css) => parseInt(css.slice(1), 16)));
     const colours = await readScreen(page);
-    // The full-screen button is the page's, over the picture's corner when there is no margin.
-    await page.evaluate(() => { document.getElementById('full').style.visibility = 'hidden'; });
+    // The full-screen and colour-blind buttons are the page's, over the picture's corners when there is no margin.
+    await page.evaluate(() => { for (const id of ['full', 'colours']) document.getElementById(id).style.visibility = 'hidden'; });
     const shot = readPng(await page.screenshot());
     const whole = Number.isInteger(scale);
     for (let py = 0; py < 480; py++) {

@@ -50,7 +50,7 @@ function measure(page) {
       rendering: getComputedStyle(canvas).imageRendering,
       // The canvas that shows the picture between whole scales: its step.
       stepped: document.getElementById('view').hidden ? 0 : document.getElementById('view').width / 640,
-      buttons: [...document.querySelectorAll('.pad button:not(#full)')].map((b) => ({
+      buttons: [...document.querySelectorAll('.pad button:not(#full):not(#colours)')].map((b) => ({
         group: b.parentElement.id,
         action: b.dataset.action,
         text: b.innerText.replace(/\s+/g, ' '),

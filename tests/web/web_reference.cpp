@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Writes what the browser tests compare the page against, taken from the
 // headless backend: the two blink states of rules page 1, the freshly drawn
-// board, the font and the square geometry, as one JSON file; and the keys
+// board, the font and the square geometry, a saved game with blocked lines
+// and its board in both looks, as one JSON file; and the keys
 // with Shift, Ctrl and Alt that the desktop's keymap test reads, with the
 // codes a PC gives for them.
 #include <cstdio>
@@ -12,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/carry_on.h"
 #include "flow/program.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/tests/pc_key_cases.h"
+#include "saves/save_format.h"
 #include "screen/board.h"
+#include "tests/support/blocked_game.h"
 
 namespace {
 
@@ -67,6 +71,26 @@ std::string pixels(const Framebuffer& screen) {
     return base64(screen.data(), static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight);
 }
 
+// The board of `game` carried on, in `look`.
+std::string carriedOnBoard(const vexa::saves::SavedGame& game, vexa::CellLook look) {
+    vexa::useCellLook(look);
+    vexa::HeadlessConsole carried;
+    vexa::GameState state = game.state;
+    vexa::continueGame(carried.console, state);
+    vexa::useCellLook(vexa::CellLook::kColours);
+    return pixels(carried.console.screen());
+}
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 // Past the intro tune and several half-second blinks of the prompt.
 constexpr double kRecordSeconds = 4.0;
 
@@ -114,7 +138,13 @@ int main(int argc, char** argv) {
         out << (s > 1 ? ", " : "") << "{\"originX\": " << g.originX << ", \"originY\": " << g.originY
             << ", \"textRow\": " << g.textRow << ", \"textColumn\": " << g.textColumn << "}";
     }
-    out << "],\n\"keyCases\": " << keyCases() << "\n}\n";
+    const vexa::saves::SavedGame blocked = vexa::testing::gameWithBlockedLines();
+    vexa::saves::EncodedSave save;
+    vexa::saves::encodeSave(blocked, save);
+    out << "],\n\"blockedGame\": {\"save\": \"" << hex(save.view()) << "\", \"colours\": \""
+        << carriedOnBoard(blocked, vexa::CellLook::kColours) << "\", \"marked\": \""
+        << carriedOnBoard(blocked, vexa::CellLook::kMarked) << "\"}";
+    out << ",\n\"keyCases\": " << keyCases() << "\n}\n";
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[1] << "\n";
