@@ -18,11 +18,20 @@ if (typeof window !== 'undefined') {
     button.type = 'button';
     button.id = 'colours';
     button.tabIndex = -1;  // the keyboard's TAB belongs to the game
-    button.textContent = 'Kleurenblind';
-    // The same name whatever the corner shows beside it while on.
-    button.setAttribute('aria-label', button.textContent);
-    button.title = 'Een zwart kruis in elk geblokkeerd vakje, vanaf het begin van een spel';
-    button.setAttribute('aria-description', button.title);
+    // Its words in the page's language (context "page: colour-blind
+    // button"), again when it changes; the name stays the same whatever the
+    // corner shows beside it while on.
+    function say(dutch) {
+      return typeof vexaSay === 'function' ? vexaSay('page: colour-blind button', dutch) : dutch;
+    }
+    function word() {
+      button.textContent = say('Kleurenblind');
+      button.setAttribute('aria-label', button.textContent);
+      button.title = say('Een zwart kruis in elk geblokkeerd vakje, vanaf het begin van een spel');
+      button.setAttribute('aria-description', button.title);
+    }
+    word();
+    if (typeof vexaWords !== 'undefined') vexaWords.onSpeak(word);
     function show(on) {
       button.setAttribute('aria-pressed', on ? 'true' : 'false');
     }

@@ -30,7 +30,7 @@ async function assertCarriedOnIn(page, look, what) {
   }, 20000, () => `${what}: ${found.count} board pixels differ from the ${look} look: ${found.first.join(' ')}`);
 }
 
-test('the button is named and pressed or not, starts nothing, is kept across a reload and crosses the blocked cells; an unknown kept value gives colours and one warning', async () => {
+test('the button is named and pressed or not, starts nothing, is kept across a reload and crosses the blocked cells; an unknown kept value gives colours and one warning; its words follow the page\'s language', async () => {
   const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1366, height: 768 } });
   const warnings = [];
   page.on('console', (message) => {
@@ -67,4 +67,9 @@ test('the button is named and pressed or not, starts nothing, is kept across a r
   await assertCarriedOnIn(page, 'colours', 'an unknown value');
   assert.equal(warnings.length, 1, warnings.join('\n'));
   await page.close();
+
+  // In the page's language.
+  const english = await openGame(chromium.browser, chromium.server, { query: '?lang=en' });
+  assert.equal(await english.getByRole('button', { name: 'Colour-blind' }).getAttribute('aria-pressed'), 'false');
+  await english.close();
 });
