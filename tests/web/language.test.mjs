@@ -72,7 +72,7 @@ test("the touch buttons, the page's language, its manifest and the end notice fo
   assert.deepEqual(await words(), {
     lang: 'nl',
     manifest: 'manifest.webmanifest',
-    buttons: ['Stop ESC', 'Wissel andere toets', 'Bevestig sp. 1 \u00b7 RETURN', 'Volledig scherm', 'Ja SPACE',
+    buttons: ['Stop ESC', 'Wissel andere toets', 'Bevestig sp. 1 \u00b7 RETURN', 'Volledig scherm', 'Kleurenblind', 'Ja SPACE',
       'Wissel andere toets', 'Bevestig sp. 2 \u00b7 TAB'],
   });
   await page.keyboard.press('KeyL');
@@ -80,7 +80,7 @@ test("the touch buttons, the page's language, its manifest and the end notice fo
   assert.deepEqual(await words(), {
     lang: 'en',
     manifest: 'manifest-en.webmanifest',
-    buttons: ['Stop ESC', 'Swap other key', 'Confirm player 1 \u00b7 RETURN', 'Full screen', 'Yes SPACE',
+    buttons: ['Stop ESC', 'Swap other key', 'Confirm player 1 \u00b7 RETURN', 'Full screen', 'Colour-blind', 'Yes SPACE',
       'Swap other key', 'Confirm player 2 \u00b7 TAB'],
   });
   const manifest = await page.evaluate(async () => (await fetch('manifest-en.webmanifest')).json());
