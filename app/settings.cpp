@@ -12,12 +12,15 @@
 
 #include "platform/quoted.h"
 #include "saves/save_file.h"
+#include "words/words.h"
 
 namespace vexa::app {
 
 namespace {
 
 constexpr const char* kFileName = "settings";
+// The lines on stderr: Dutch here, the catalogues give them in the spoken language.
+constexpr std::string_view kMessages = "terminal: messages";
 // Larger than any file this program writes by far: a file this long is not ours.
 constexpr std::size_t kLongestFile = 4096;
 
@@ -46,8 +49,8 @@ ReadSettings parseSettings(std::string_view text) {
             settings.colourBlind = line == "colour-blind=on";
             continue;
         }
-        read.problem = "line " + std::to_string(number) + " is " + quotedArgument(line) +
-                       ", not colour-blind=on or colour-blind=off";
+        read.problem = translated(kMessages, "regel {1} is {2}, niet colour-blind=on of colour-blind=off",
+                                  {std::to_string(number), quotedArgument(line)});
         return read;
     }
     read.settings = settings;
@@ -65,7 +68,9 @@ ReadSettings readSettings(const std::string& directory) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         // No file, or no folder for it (a file in its place): nothing kept.
-        if (errno != ENOENT && errno != ENOTDIR) read.problem = std::string("cannot read it: ") + std::strerror(errno);
+        if (errno != ENOENT && errno != ENOTDIR) {
+            read.problem = translated(kMessages, "ze is niet te lezen: {1}", {std::strerror(errno)});
+        }
         return read;
     }
     std::string text;
@@ -73,12 +78,12 @@ ReadSettings readSettings(const std::string& directory) {
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(file.gcount()));
         if (text.size() > kLongestFile) {
-            read.problem = "it is longer than " + std::to_string(kLongestFile) + " bytes";
+            read.problem = translated(kMessages, "ze is langer dan {1} bytes", {std::to_string(kLongestFile)});
             return read;
         }
     }
     if (file.bad()) {
-        read.problem = "cannot read it";
+        read.problem = translated(kMessages, "ze is niet te lezen");
         return read;
     }
     return parseSettings(text);
@@ -97,20 +102,24 @@ std::string writeSettings(const std::string& directory, const Settings& settings
 Settings settleSettings(const std::string& directory, std::optional<bool> colourBlindAsked,
                         const std::function<void(const std::string&)>& warn) {
     if (directory.empty()) {
-        if (colourBlindAsked) warn("--colour-blind is not kept: neither XDG_CONFIG_HOME nor HOME is set");
+        if (colourBlindAsked) {
+            warn(std::string{translated(kMessages, "--colour-blind wordt niet bewaard: XDG_CONFIG_HOME noch HOME is gezet")});
+        }
         return Settings{colourBlindAsked.value_or(false)};
     }
     const ReadSettings kept = readSettings(directory);
     if (!kept.problem.empty()) {
-        warn("cannot use the settings in " + quotedArgument(fileIn(directory)) + ": " + kept.problem +
-             (colourBlindAsked ? "; the options' replace them" : "; the defaults stand"));
+        warn(translated(kMessages,
+                        colourBlindAsked ? "de instellingen in {1} zijn niet te gebruiken: {2}; die van de opties vervangen ze"
+                                         : "de instellingen in {1} zijn niet te gebruiken: {2}; de standaard geldt",
+                        {quotedArgument(fileIn(directory)), kept.problem}));
     }
     Settings settings = kept.settings;
     if (!colourBlindAsked) return settings;
     settings.colourBlind = *colourBlindAsked;
     if (settings != kept.settings || !kept.problem.empty() || !std::ifstream(fileIn(directory))) {
         if (const std::string error = writeSettings(directory, settings); !error.empty()) {
-            warn("--colour-blind is not kept: " + error);
+            warn(translated(kMessages, "--colour-blind wordt niet bewaard: {1}", {error}));
         }
     }
     return settings;

@@ -153,7 +153,7 @@ TEST(CommandLine, HelpStartsWithTheUsageAndNamesEveryOptionAndKeyInEveryLanguage
     for (std::string row; std::getline(lines, row);) EXPECT_LE(columnsOf(row), 79u) << row;
   }
   const testing::Speaking english{"en"};
-  EXPECT_EQ(firstLine(helpText()), "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n");
+  EXPECT_EQ(firstLine(helpText()), "Usage: vexa [--window] [--new] [--integer-scale] [--colour-blind[=on|off]]\n");
   EXPECT_EQ(helpText().find("Gebruik"), std::string::npos);
 }
 

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "tests/support/languages.h"
 
 namespace vexa::app {
 namespace {
 
 TEST(Settings, TheFileGivesItsSettingOrTheDefaultsAndSaysWhichLineItCouldNotUse) {
+    const testing::Speaking english{"en"};
     struct Case {
         const char* text;
         bool colourBlind;
@@ -67,6 +69,7 @@ protected:
         std::ofstream(folder_ + "/settings", std::ios::binary) << text;
     }
 
+    const testing::Speaking english_{"en"};
     std::string root_, folder_;
     std::vector<std::string> warnings_;
 };

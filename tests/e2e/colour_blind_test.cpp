@@ -105,7 +105,8 @@ TEST(ColourBlind, TheOptionCrossesBlockedCellsAndIsKeptAndABrokenSettingsFileGiv
         const std::string errors = vexa.program().errorOutput();
         std::istringstream lines{errors};
         int warnings = 0;
-        for (std::string line; std::getline(lines, line);) warnings += line.starts_with("vexa: cannot use the settings");
+        // In whatever language the program speaks here: the line names the file.
+        for (std::string line; std::getline(lines, line);) warnings += line.find(settings + "'") != std::string::npos;
         EXPECT_EQ(warnings, start.warningLines) << errors;
     }
     std::ifstream kept(settings);
