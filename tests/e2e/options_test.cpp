@@ -113,7 +113,7 @@ TEST(Options, HelpVersionAndMistakesPrintAndExitWithTheirStatus) {
                               Case{{"--version"}, 0, versionText(), ""}}) {
             run(c, c.args.front() == "--lang=en" ? "LANG=C" : "LANG=en_US.UTF-8");
         }
-        EXPECT_EQ(firstLine(usageText()), "Usage: vexa [--window] [--new] [--integer-scale] [--computer[=1|2|both]]\n");
+        EXPECT_EQ(firstLine(usageText()), "Usage: vexa [--window] [--new] [--integer-scale] [--colour-blind[=on|off]]\n");
     }
     const Case cases[] = {
         {{"--help"}, 0, helpText(), ""},
