@@ -28,17 +28,24 @@ int main(int argc, char** argv) {
     // Help, version, results and mistakes need no display.
     if (line.mode == LaunchMode::kResults) return app::showResults(stdout);
     if (line.mode != LaunchMode::kPlay) return app::answerCommandLine(line);
-    // With someone far away: the inviting side runs the game, the other shows it.
-    if (line.online || !line.join.empty()) return app::playFarAway(line);
-    // Kept as it goes, and offered again after a closed window or a crash.
-    const DesktopOptions window = app::windowFor(line);
-    return app::runInWindow(window, [&line, &window](SdlBackend& backend) {
-        // The board's look: --colour-blind's, else the one kept from before;
-        // read once the window stands, as the saved game is.
+    // The board's look: --colour-blind's, else the one kept from before.
+    const auto settleLook = [&line] {
         const app::Settings settings = app::settleSettings(
             app::configDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), line.colourBlind,
             [](const std::string& warning) { std::fprintf(stderr, "vexa: %s\n", warning.c_str()); });
         useCellLook(settings.colourBlind ? CellLook::kMarked : CellLook::kColours);
+    };
+    // With someone far away: the inviting side runs the game (the other
+    // shows its picture), in this side's look.
+    if (line.online || !line.join.empty()) {
+        settleLook();
+        return app::playFarAway(line);
+    }
+    // Kept as it goes, and offered again after a closed window or a crash.
+    const DesktopOptions window = app::windowFor(line);
+    return app::runInWindow(window, [&line, &window, &settleLook](SdlBackend& backend) {
+        // Read once the window stands, as the saved game is.
+        settleLook();
         // A saved game carried on keeps its own seats: the title names them.
         app::playKeptGame(backend, line, [&](const ComputerOption& played) {
             if (const std::string title = app::windowTitle(played); title != window.title) backend.setTitle(title);
