@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, readScreen, waitFor } from './browser_helpers.mjs';
+import { gameUrl, openGame, readScreen, waitFor } from './browser_helpers.mjs';
 import { chromiumForTests, readRow, skipIntroToBoard } from './game_screen.mjs';
 
 const chromium = chromiumForTests();
@@ -96,4 +96,19 @@ test("the touch buttons, the page's language, its manifest and the end notice fo
   assert.deepEqual(await page.evaluate(() => [...document.getElementById('notice').children].map((e) => e.textContent)),
     ['The game was stopped.', 'New game']);
   await page.close();
+});
+
+// Before the program runs the page speaks from its own words: a program
+// that never loads is said in the language asked for.
+test('a program that cannot load is said in the language the address asks for', async () => {
+  const context = await chromium.browser.newContext({ locale: 'nl-BE' });
+  const page = await context.newPage();
+  await page.route('**/vexa.wasm', (route) => route.abort('connectionreset'));
+  await page.goto(gameUrl(chromium.server) + '?lang=en');
+  await page.waitForFunction(() => window.vexaState?.phase === 'failed', null, { timeout: 20000 });
+  assert.deepEqual(await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    notice: [...document.getElementById('notice').children].map((e) => e.textContent),
+  })), { lang: 'en', notice: ['VEXA could not start.', 'Try again'] });
+  await context.close();
 });
