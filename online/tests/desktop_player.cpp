@@ -5,6 +5,7 @@
 //                         read back from the X screen, or "error <why>"
 //   press KEY...       -> "pressed" (xdotool's key names)
 //   stderr             -> "stderr <base64url of what vexa wrote there>"
+//   line               -> "line <vexa's next line on stdout>", or "error"
 // It prints "ready" once vexa's window is there and the focus is on it.
 #include <cstdio>
 #include <iostream>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         } else if (command == "stderr") {
             const std::string written = session.program().errorOutput();
             std::cout << "stderr " << online::toBase64Url(std::vector<std::uint8_t>(written.begin(), written.end())) << std::endl;
+        } else if (command == "line") {
+            const std::optional<std::string> printed = session.program().readLine(xtest::kStepBound);
+            std::cout << (printed ? "line " + *printed : std::string("error no line")) << std::endl;
         } else if (command == "quit") {
             break;
         }

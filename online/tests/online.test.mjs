@@ -11,7 +11,7 @@ import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 
-import { openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
 import {
   chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
 } from '../../tests/web/game_screen.mjs';
@@ -337,6 +337,7 @@ function startDesktop(args) {
       return answer.startsWith('picture ') ? new Uint8Array(Buffer.from(answer.slice(8), 'base64url')) : null;
     },
     stderr: async () => Buffer.from((await ask('stderr')).slice(7), 'base64url').toString(),
+    line: async () => (await ask('line')).replace(/^line /, ''),
     quit: () => {
       if (child.exitCode !== null) return Promise.resolve();
       child.stdin.end('quit\n');
@@ -406,3 +407,38 @@ async function desktopPlays(host, desktop) {
   assert.doesNotMatch(await desktop.stderr(), /genegeerd/, 'the desktop dropped nothing');
   await desktop.quit();
 }
+
+test('a desktop invites: a page joins by the link it prints, the same picture on both after every move, the tunes on the page too', async () => {
+  const page = `${gameUrl(chromium.server)}?broker=ws://127.0.0.1:${brokerPort}`;
+  const desktop = startDesktop([`--online=${page}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`]);
+  let guest = null;
+  try {
+    assert.equal(await desktop.ready(), 'ready');
+    assert.equal(await desktop.line(), 'Stuur deze link naar wie met je speelt:');
+    const link = await desktop.line();
+    assert.match(link, /#spel=[A-Za-z0-9_-]{22}$/);
+    assert.ok(link.startsWith(page), 'a link to the page asked for');
+    guest = await joinBy(link);
+    await guest.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+    await desktop.press('Escape');  // the rules pages: to the board
+    await waitFor(async () => /Zet/.test(readRow(await readScreen(guest), 22)), 10000, () => 'no board on the page');
+    await assertDesktopShowsHost(guest, desktop, 'the board');
+    const tonesBefore = (await guest.evaluate(() => window.vexaTones.length));
+    for (let move = 0; move < 4; move++) {
+      const player = await mover(guest);
+      const zet = readRow(await readScreen(guest), 22);
+      if (player === '1') await desktop.press('Return');
+      else await guest.keyboard.press('Tab');
+      await waitFor(async () => readRow(await readScreen(guest), 22) !== zet, 10000, () => `move ${move + 1} not shown on the page`);
+      await assertDesktopShowsHost(guest, desktop, `after move ${move + 1} (player ${player})`);
+    }
+    const tones = await guest.evaluate((from) => window.vexaTones.slice(from).filter((t) => t.frequency > 0).length, tonesBefore);
+    assert.ok(tones > 0, 'the moves\' cues came to the page');
+    assert.deepEqual((await online(guest)).dropped, [], 'the page dropped nothing from the desktop');
+    assert.doesNotMatch(await desktop.stderr(), /genegeerd/, 'the desktop dropped nothing');
+    await desktop.quit();
+  } finally {
+    desktop.kill();
+    await guest?.close();
+  }
+});
