@@ -71,9 +71,6 @@ private:
     }
 
     void hello() {
-        helloNonce_ = randomBytes(8);
-        myNonces_.push_back(helloNonce_);
-        if (myNonces_.size() > 8) myNonces_.erase(myNonces_.begin());
         welcomed_ = false;
         Bytes body = me_;
         body.insert(body.end(), helloNonce_.begin(), helloNonce_.end());
@@ -108,9 +105,7 @@ private:
                 return;
             }
             if (!forMe(body, 8, helloNonce_)) {
-                for (const Bytes& mine : myNonces_) {
-                    if (forMe(body, 8, mine)) return channel_.drop("welkom op een oude hallo");
-                }
+                if (!everWelcomed_) return channel_.drop("welkom op een oude hallo");
                 // Welcomed in another window of this player: that one plays now.
                 std::fputs("vexa: this game is played in another window now\n", stderr);
                 ended_ = 1;
@@ -172,12 +167,13 @@ private:
     Channel channel_;
     Keyboard keyboard_;
     Bytes me_;
-    Bytes helloNonce_;
+    // One nonce for this run, in every hello and key: a welcome to another
+    // is another window's of the same player.
+    Bytes helloNonce_ = randomBytes(8);
     PlayersLine line_;
     // On the heap: 300 KB each.
     std::unique_ptr<Framebuffer> game_ = std::make_unique<Framebuffer>();
     std::unique_ptr<Framebuffer> shown_ = std::make_unique<Framebuffer>();
-    std::vector<Bytes> myNonces_;  // this window's last hellos
     PitCycles busyUntil_ = 0;       // the end of the tones handed to the window
     PitCycles nextAlive_ = 0;
     bool welcomed_ = false;

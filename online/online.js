@@ -14,9 +14,9 @@
 //
 // A message: 12 bytes of seal nonce, then sealed: kind (1 byte), sequence
 // number (8 bytes, float64, rising), body.
-//   from the guest: 'h' hello (8-byte guest id, 8-byte nonce), 'k' key
-//     (player, guest id, the welcomed hello's nonce, the key's 1 or 2
-//     bytes), 'a' still here (the guest id)
+//   from the guest: 'h' hello (8-byte guest id, 8-byte nonce of this load
+//     of the page), 'k' key (player, guest id, the nonce, the key's 1 or
+//     2 bytes), 'a' still here (the guest id)
 //   from the host: 'w' welcome (the guest id, the hello's nonce, then a
 //     picture), 'p' picture, 'x' the game has its second player already
 //     (the refused guest id), 'q' the game is over (its status), 'm' tones
@@ -433,7 +433,7 @@ Module.vexaOnline = (function () {
       lastFrom = message.seq;
       var first = !guest;
       guest = who;
-      // The newest tab of the guest plays; an older one's keys no longer count.
+      // The tab of the guest welcomed last plays; another one's keys no longer count.
       guestNonce = body.slice(8, 16);
       online.state = 'playing';
       heard();
@@ -516,7 +516,6 @@ Module.vexaOnline = (function () {
   // ---- The joining side: shows the game's pictures, sends its keys.
   var me = null;
   var helloNonce = null;
-  var myNonces = [];  // this tab's last hellos: a welcome to another is another tab's
   var welcomed = false;
   var everWelcomed = false;
   var ended = null;
@@ -524,8 +523,9 @@ Module.vexaOnline = (function () {
 
   function hello() {
     if (online.state === 'elsewhere') return;
-    helloNonce = crypto.getRandomValues(new Uint8Array(8));
-    myNonces = myNonces.concat([helloNonce]).slice(-8);
+    // One nonce for this load of the page: a tab duplicated with its id
+    // has another, and a welcome to it tells this one the other plays now.
+    if (!helloNonce) helloNonce = crypto.getRandomValues(new Uint8Array(8));
     welcomed = false;
     var body = new Uint8Array(16);
     body.set(me);
@@ -547,7 +547,8 @@ Module.vexaOnline = (function () {
       }
       if (body.length < 16) return drop('welkom zonder hallo');
       if (!sameBytes(body.subarray(8, 16), helloNonce)) {
-        if (myNonces.some(function (n) { return sameBytes(n, body.subarray(8, 16)); })) return drop('welkom op een oude hallo');
+        // Before this load was welcomed: an answer to the page before a reload.
+        if (!everWelcomed) return drop('welkom op een oude hallo');
         // Welcomed in another tab of this player: that one plays now.
         online.state = 'elsewhere';
         welcomed = false;

@@ -425,11 +425,17 @@ test('a desktop invites: a page joins by the link it prints, the same picture on
     await assertDesktopShowsHost(guest, desktop, 'the board');
     const tonesBefore = (await guest.evaluate(() => window.vexaTones.length));
     for (let move = 0; move < 4; move++) {
-      const player = await mover(guest);
+      // No key waits to follow on the desktop: the mover read off the panel
+      // may still be the last one's, so a press that moves nothing is made again.
       const zet = readRow(await readScreen(guest), 22);
-      if (player === '1') await desktop.press('Return');
-      else await guest.keyboard.press('Tab');
-      await waitFor(async () => readRow(await readScreen(guest), 22) !== zet, 10000, () => `move ${move + 1} not shown on the page`);
+      let player;
+      for (let tries = 0; tries < 4 && readRow(await readScreen(guest), 22) === zet; tries++) {
+        player = await mover(guest);
+        if (player === '1') await desktop.press('Return');
+        else await guest.keyboard.press('Tab');
+        await waitFor(async () => readRow(await readScreen(guest), 22) !== zet, 3000, () => '').catch(() => {});
+      }
+      assert.notEqual(readRow(await readScreen(guest), 22), zet, `move ${move + 1} not shown on the page`);
       await assertDesktopShowsHost(guest, desktop, `after move ${move + 1} (player ${player})`);
     }
     const tones = await guest.evaluate((from) => window.vexaTones.slice(from).filter((t) => t.frequency > 0).length, tonesBefore);
