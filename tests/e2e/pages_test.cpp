@@ -18,8 +18,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Page 1 in a full-screen window on a screen of `width` x `height`: the
-// headless picture, scaled up by whole numbers, black around it (on a screen
-// that is no whole multiple, with --integer-scale).
+// headless picture, scaled up by whole numbers (`scale`; 0: between them,
+// as large as fits), black around it.
 void expectPageOneAsHeadless(int width, int height, int scale, const std::vector<std::string>& arguments = {}) {
     const Picture reference[2] = {headlessPageOne(11), headlessPageOne(5)};
     ASSERT_FALSE(reference[0].empty() || reference[1].empty()) << "the headless run never showed page 1";
@@ -53,6 +53,11 @@ void expectPageOneAsHeadless(int width, int height, int scale, const std::vector
 }
 
 TEST(RulesPages, PageOneIsTheHeadlessPictureScaledUp) { expectPageOneAsHeadless(1280, 960, 2); }
+
+// Not a multiple of 640 x 480: the largest picture at 4:3 that fits (1.6
+// times, 1024 x 768, bars at the sides), every picture pixel's centre in
+// its own colour.
+TEST(RulesPages, PageOneFillsAScreenOfNoWholeMultipleSharpAtTheLargestScale) { expectPageOneAsHeadless(1366, 768, 0); }
 
 // Not a multiple of 640 x 480, with --integer-scale: doubled, with bars of
 // 60 and 20 pixels.

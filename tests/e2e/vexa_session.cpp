@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/sdl/fit.h"
 #include "tests/desktop/audio_tones.h"
 
 namespace vexa::e2e {
@@ -73,6 +74,7 @@ bool VexaSession::start(const std::vector<std::string>& environment, const std::
             removed.push_back(name);
         }
     }
+    integerScale_ = std::find(arguments.begin(), arguments.end(), "--integer-scale") != arguments.end();
     std::vector<std::string> argv = launcher_;
     argv.push_back(VEXA_PROGRAM);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -100,24 +102,29 @@ Picture VexaSession::look() {
     const int y = (*geometry)[1];
     const int w = (*geometry)[2];
     const int h = (*geometry)[3];
-    // Whole-number scaling, centred, black bars around.
-    scale_ = std::min(w / Picture::kWidth, h / Picture::kHeight);
-    if (scale_ < 1) {
+    // Where the program puts the picture: as large as fits at 4:3, or at
+    // whole multiples with --integer-scale; centred, black bars around.
+    const PictureFit fit = fitPicture(w, h, integerScale_ ? PictureScaling::kWhole : PictureScaling::kFill);
+    const bool whole = fit.w % Picture::kWidth == 0 && fit.w / Picture::kWidth * Picture::kHeight == fit.h;
+    scale_ = whole ? fit.w / Picture::kWidth : 0;
+    if (fit.w < Picture::kWidth) {
         lookError_ = "the window is smaller than the picture";
         return {};
     }
-    const int px = x + (w - Picture::kWidth * scale_) / 2;
-    const int py = y + (h - Picture::kHeight * scale_) / 2;
+    const int px = x + fit.x;
+    const int py = y + fit.y;
     const xtest::RgbImage shot = server_->screenshot();
     litOutside_ = 0;
     for (int row = y; row < y + h && row < shot.height; ++row) {
         for (int column = x; column < x + w && column < shot.width; ++column) {
-            const bool inside = column >= px && column < px + Picture::kWidth * scale_ && row >= py &&
-                                row < py + Picture::kHeight * scale_;
+            const bool inside = column >= px && column < px + fit.w && row >= py && row < py + fit.h;
             if (!inside && shot.at(column, row) != 0) ++litOutside_;
         }
     }
-    xtest::ColourPicture picture = xtest::readPicture(shot, px, py, scale_);
+    // At a whole scale each picture pixel one block of its colour; between,
+    // each one's centre in its own colour however its edges were blended.
+    xtest::ColourPicture picture =
+        whole ? xtest::readPicture(shot, px, py, scale_) : xtest::readFittedPicture(shot, px, py, fit.w, fit.h);
     if (!picture.ok()) {
         lookError_ = picture.error;
         return {};

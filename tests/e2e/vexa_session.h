@@ -42,14 +42,16 @@ public:
                const std::vector<std::string>& unset = {}, const std::vector<std::string>& arguments = {},
                const std::string& title = "VEXA");
 
-    // One screenshot as the program's picture, undoing the whole-number
-    // scale; empty (and lookError() set) when the screen holds no clean
-    // picture, for instance while the window is not there.
+    // One screenshot as the program's picture, undoing its scale (a whole
+    // number, or between whole numbers the program's fit); empty (and
+    // lookError() set) when the screen holds no clean picture, for instance
+    // while the window is not there.
     Picture look();
     const std::string& lookError() const { return lookError_; }
     // Screen pixels outside the picture that are not black, in the last look.
     std::size_t litPixelsOutsidePicture() const { return litOutside_; }
-    // The scale and place of the picture in the last look.
+    // The whole-number scale of the picture in the last look; 0 between
+    // whole numbers.
     int scale() const { return scale_; }
 
     // Looks until `condition` holds, within `bound`; gives the picture it
@@ -89,6 +91,7 @@ private:
     std::string lookError_;
     std::size_t litOutside_ = 0;
     int scale_ = 0;
+    bool integerScale_ = false;  // started with --integer-scale
     Picture last_;
 };
 
