@@ -69,11 +69,9 @@ const vexa::Catalogue* nextLanguage() {
 struct StartChoice {
     vexa::ComputerOption players;
     bool carryOn = false;
+    // With someone far away: a new game, or the saved one when it was his.
+    bool farAway = false;
 };
-
-// The start screen chose a game with someone far away: it leaves the kept
-// program (the saved game stays saved) and runs on its own.
-struct FarAwayChosen {};
 
 // Shows the start screen and sleeps until the player chooses by key or
 // click. Gives whom the computer plays (nobody for two players), or that
@@ -119,9 +117,15 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
         app::rememberPageLanguage(next != nullptr ? next->language : kDutch);
     }
     StartChoice choice{offered, false};
-    if (app::startChoosesFarAway(press.key, press.row, saved != nullptr)) throw FarAwayChosen{};
+    if (app::startChoosesFarAway(press.key, press.row, saved != nullptr)) {
+        choice.players.plays = ComputerPlays::kNobody;
+        choice.farAway = true;
+        return choice;
+    }
     if (saved && app::startCarriesOn(press.key, press.row)) {
         choice.carryOn = true;
+        // Carried on with the one far away it was played with, by its link kept beside it.
+        choice.farAway = backend.farAwayGameKept();
         return choice;
     }
     if (!app::startChoosesComputer(press.key, press.row, computerFirst)) choice.players.plays = ComputerPlays::kNobody;
@@ -140,15 +144,13 @@ void warn(vexa::WebBackend& backend, const std::string& players, const std::stri
     backend.showPlayers(players.empty() ? words : players + " \u2014 " + words);
 }
 
-// The inviting side: the link, the wait for the friend, then the one game,
-// the friend's keys playing player 2.
-void runWithSomeoneFarAway(vexa::WebBackend& backend) {
-    backend.inviteFarAway();
+// The inviting side: the link, the wait for the friend, then the one game
+// (kept as any other, its link beside it), the friend's keys playing
+// player 2. `again`: the saved game carried on, with the same friend.
+vexa::Seats seatsWithSomeoneFarAway(vexa::WebBackend& backend, bool again) {
+    backend.inviteFarAway(again);
     backend.showPlayers(vexa::online::kInviterPlayers);
-    // The friend's page shows this page's picture, crosses and all.
-    vexa::useCellLook(vexa::app::pageCellLook());
-    vexa::Seats seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>());
-    vexa::runGameWithSeats(backend, seats);
+    return vexa::Seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>());
 }
 
 }  // namespace
@@ -193,7 +195,10 @@ int main() {
         };
         run.seatsFor = [&start, &players](const saves::SavedSeats& seats) {
             // The look the page's button keeps, as the game begins.
+            // (The friend's page shows this page's picture, crosses and all.)
             useCellLook(app::pageCellLook());
+            if (start && start->farAway) return seatsWithSomeoneFarAway(backend, start->carryOn);
+            backend.forgetFarAwayGame();
             const ComputerOption option = saves::optionOf(seats, start ? start->players : ComputerOption{});
             // The page shows who plays whom itself.
             players = app::whoPlaysWhom(option);
@@ -202,8 +207,6 @@ int main() {
         };
         try {
             saves::runKeptProgram(backend, keeper, run);
-        } catch (const FarAwayChosen&) {
-            runWithSomeoneFarAway(backend);
         } catch (const ProgramExit& exit) {
             stopped = exit.byGame && !keeper.playedOut();
             throw;

@@ -327,6 +327,8 @@ Module.vexaOnline = (function () {
     if (gone === otherGone) return;
     otherGone = gone;
     online.waiting = gone;
+    // The inviting page may be reloading: ask again until it answers.
+    if (gone && online.role === 'guest') welcomed = false;
     var notice = document.getElementById('notice');
     if (gone) {
       keptNotice = Array.from(notice.childNodes);
@@ -480,9 +482,29 @@ Module.vexaOnline = (function () {
     }
   }
 
-  async function invite() {
+  // The link of the game kept in the page's storage, beside the saved game
+  // it belongs to: a reload carries that game on with the same friend.
+  var KEPT = 'vexa-op-afstand';
+  function keptSecret() {
+    try {
+      var secret = fromBase64Url(localStorage.getItem(KEPT) || '');
+      return secret && secret.length === SECRET_BYTES ? secret : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // `again`: the saved game carried on after a reload, with its link; the
+  // friend's page asks again on its own until this one answers.
+  async function invite(again) {
     online.role = 'host';
-    var secret = crypto.getRandomValues(new Uint8Array(SECRET_BYTES));
+    var secret = again ? keptSecret() : null;
+    if (!secret) secret = crypto.getRandomValues(new Uint8Array(SECRET_BYTES));
+    try {
+      localStorage.setItem(KEPT, toBase64Url(secret));
+    } catch (e) {
+      log('de link wordt niet bewaard: ' + e);
+    }
     if (!(await joinBroker(secret))) return new Promise(function () {});
     listen('g', fromGuest);
     var link = location.origin + location.pathname + location.search + '#spel=' + toBase64Url(secret);
@@ -505,8 +527,8 @@ Module.vexaOnline = (function () {
     shown.style.wordBreak = 'break-all';
     shown.style.display = 'inline-block';
     shown.style.maxWidth = '80vw';
-    say([['Stuur deze link naar wie met je speelt:'], [shown, share],
-      ['Wachten tot je medespeler er is \u2026']]);
+    say([[again ? 'Je medespeler komt terug met de link die je stuurde:' : 'Stuur deze link naar wie met je speelt:'],
+      [shown, share], [again ? 'Wachten tot je medespeler terug is \u2026' : 'Wachten tot je medespeler er is \u2026']]);
     online.state = 'waiting';
     return new Promise(function (resolve) {
       friendThere = resolve;
@@ -653,6 +675,16 @@ Module.vexaOnline = (function () {
       return joinSecret !== null;
     },
     invite: invite,
+    kept: function () {
+      return keptSecret() !== null;
+    },
+    forget: function () {
+      try {
+        localStorage.removeItem(KEPT);
+      } catch (e) {
+        // Nothing kept, nothing to forget.
+      }
+    },
     join: join,
     // The inviting page drew an area of its picture.
     presented: function (rgba, x, y, w, h) {

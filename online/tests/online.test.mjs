@@ -296,6 +296,23 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   assert.deepEqual((await online(host)).dropped.filter((why) => !/^(niet verzegeld|soort|grootte|volgorde 5 |toets)/.test(why)), [],
     'nothing dropped but the bad messages');
 
+  // The inviting page reloads: its start screen offers the saved game (3),
+  // which carries on where it stood with the same friend, who comes back
+  // on his own.
+  const standing = readRow(await readScreen(host), 22);
+  await host.reload();
+  await host.waitForFunction(() => window.vexaState.phase === 'start', null, { timeout: 20000 });
+  await host.keyboard.press('Digit3');
+  await host.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 30000 });
+  await guest.waitForFunction(() => window.vexaState.online.waiting === false, null, { timeout: 20000 });
+  await waitFor(async () => /Zet/.test(readRow(await readScreen(host), 22)), 20000, () => 'no board after the reload');
+  assert.equal(readRow(await readScreen(host), 22), standing, 'the game where it stood');
+  await assertSamePictures(host, guest, 'after the inviting page\'s reload');
+  for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+  await pressOn(guest, 'Tab', host);
+  await assertSamePictures(host, guest, 'the far one\'s move after the inviting page\'s reload');
+  await shot(host, '6-host-after-reload');
+
   // The same player in a second tab (a duplicated tab keeps the first one's
   // id): the newest tab plays, the older one says so and presses nothing.
   const guestId = await guest.evaluate(() => sessionStorage.getItem('vexa-gast'));

@@ -31,7 +31,9 @@ EM_ASYNC_JS(int, vexa_js_wait_start, (int* row), {
     return press.key;
 });
 EM_JS(int, vexa_js_joining, (), { return Module.vexaOnline.joining() ? 1 : 0; });
-EM_ASYNC_JS(int, vexa_js_invite, (), { return await Module.vexaOnline.invite(); });
+EM_ASYNC_JS(int, vexa_js_invite, (int again), { return await Module.vexaOnline.invite(again !== 0); });
+EM_JS(int, vexa_js_far_kept, (), { return Module.vexaOnline.kept() ? 1 : 0; });
+EM_JS(void, vexa_js_far_forget, (), { Module.vexaOnline.forget(); });
 EM_ASYNC_JS(int, vexa_js_join, (), { return await Module.vexaOnline.join(); });
 EM_JS(int, vexa_js_offered_computer, (), { return Module.vexaPage.offeredComputer(); });
 EM_JS(int, vexa_js_offered_level, (), { return Module.vexaPage.offeredLevel(); });
@@ -154,7 +156,11 @@ StartPress WebBackend::waitForStartPress() {
 
 bool WebBackend::joiningFarAway() { return vexa_js_joining() != 0; }
 
-void WebBackend::inviteFarAway() { vexa_js_invite(); }
+void WebBackend::inviteFarAway(bool again) { vexa_js_invite(again ? 1 : 0); }
+
+bool WebBackend::farAwayGameKept() { return vexa_js_far_kept() != 0; }
+
+void WebBackend::forgetFarAwayGame() { vexa_js_far_forget(); }
 
 int WebBackend::showFarAwayGame() { return vexa_js_join(); }
 

@@ -52,8 +52,13 @@ public:
     bool joiningFarAway();
     // Shows the link to send and sleeps until the friend is there; the
     // friend's keys then come in as player 2's. Without a broker the page
-    // says so and it sleeps on.
-    void inviteFarAway();
+    // says so and it sleeps on. `again`: the game kept from before a
+    // reload, with its link and its friend, who comes back on his own.
+    void inviteFarAway(bool again = false);
+    // The saved game is one with someone far away (its link is kept beside it).
+    bool farAwayGameKept();
+    // The saved game is another now: its link goes.
+    void forgetFarAwayGame();
     // The page that joined: shows the inviting page's pictures and sends
     // its keys until that game is over. Gives its exit status.
     int showFarAwayGame();
