@@ -129,7 +129,10 @@ test('a screen reader hears the start, the rules, every turn and the board, and 
 
   let screen = await readScreen(page);
   const swapped = { 1: false, 2: false };
-  for (let turn = 1; turn <= 3; turn++) {
+  // Three turns, and more until each player has swapped once: doubles
+  // (a sixth of the rolls) give the mover another turn, and a double
+  // cannot swap.
+  for (let turn = 1; turn <= 3 || (!(swapped[1] && swapped[2]) && turn <= 12); turn++) {
     // The turn as told, and as the panel shows it.
     const shown = panel(screen);
     const told = /^Zet (\d+), speler (\d) is aan zet\. Teerlingen: speelvak (\d), lijn (\d)[.,]/.exec(said.at(-1));
