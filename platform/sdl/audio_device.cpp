@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace vexa {
 
@@ -22,6 +23,7 @@ constexpr int kAudioRate = 48000;
 // not to wake the audio thread needlessly.
 constexpr Uint16 kAudioBufferSamples = 512;
 constexpr PitCycles kBufferCycles = PitCycles{kAudioBufferSamples} * kPitHz / kAudioRate;
+constexpr std::int64_t kNoLateLimit = std::numeric_limits<std::int64_t>::max();
 // How long the device stays awake after the last sound: tunes that follow
 // closely need no waking, and a wait for a key costs the device nothing.
 constexpr PitCycles kAwakeAfterSound = kPitHz;
@@ -110,6 +112,7 @@ void AudioDevice::run() {
                 if (quit_) break;
                 // A tune: the next buffer ties the stream to the clock afresh.
                 fresh_ = true;
+                woken_ = true;
                 asleep_ = false;
                 SDL_UnlockAudioDevice(device_);
                 continue;
@@ -148,15 +151,23 @@ void AudioDevice::fill(void* self, Uint8* stream, int length) {
     const PitCycles now = device.clock_.now();
     const std::lock_guard<std::mutex> lock(device.mutex_);
     ToneSynth& synth = device.synth_;
+    bool woken = false;
     if (device.fresh_) {
         // The first buffer after opening or waking is heard from now on.
         // Tied to the clock as if the buffer before it had been handed over
         // one buffer ago (as below), a tune due since then starts exactly
         // where it would on a device that never slept.
         synth.align(now - kBufferCycles, synth.position());
+        woken = device.woken_;
         device.fresh_ = false;
+        device.woken_ = false;
     }
     if (device.pendingCount_ > 0) {
+        // Woken for this tune, the device lost no time of its own: however
+        // late the two threads came back from its sleep (a loaded machine),
+        // the tune sounds whole from now on rather than without its first
+        // note. Only a device slow to open leaves out what is long past.
+        synth.setLateLimit(woken ? kNoLateLimit : kAudioBufferSamples);
         synth.add(std::span<const TonePart>(device.pending_.data(), device.pendingCount_));
         device.pendingCount_ = 0;
     }

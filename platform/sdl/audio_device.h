@@ -60,6 +60,8 @@ private:
     std::size_t pendingCount_ = 0;
     // The next buffer is the first after opening or waking.
     bool fresh_ = true;
+    // ... and the first after a sleep, for a tune.
+    bool woken_ = false;
     PitCycles lastSound_ = 0;
     bool quit_ = false;
     bool noDevice_ = false;
