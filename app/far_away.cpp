@@ -8,7 +8,12 @@
 #include "online/far_guest.h"
 #include "online/far_host.h"
 #include "online/remote_seat.h"
+#include "saves/save_file.h"
 #include "words/words.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 namespace vexa::app {
 
@@ -25,6 +30,31 @@ void wakeWindow() {
 
 // The players line of the inviting side, in code page 437 (the page's has a middle dot).
 constexpr const char* kHostPlayers = "speler 1: jij, speler 2: op afstand";
+
+// This player's id in the game he joined, kept in the state folder (one
+// small file a game), so a restarted program takes its place again; a
+// fresh one where nothing can be kept.
+online::Bytes keptGuestId(const online::GameSeal& seal) {
+    const std::string folder = saves::stateDirectoryFromEnvironment();
+    const std::string path = folder + "/op-afstand-" + seal.id();
+    if (!folder.empty()) {
+        std::ifstream in(path);
+        std::string code;
+        if (in >> code) {
+            if (const auto id = online::fromBase64Url(code); id && id->size() == 8) return *id;
+        }
+    }
+    online::Bytes id = online::randomBytes(8);
+    if (!folder.empty()) {
+        // The folder's parents as the saved games make them.
+        for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+            ::mkdir(folder.substr(0, at).c_str(), 0700);
+        }
+        ::mkdir(folder.c_str(), 0700);
+        std::ofstream(path) << online::toBase64Url(id) << '\n';
+    }
+    return id;
+}
 
 }  // namespace
 
@@ -70,7 +100,7 @@ int playFarAway(const CommandLine& line) {
                 std::fflush(stdout);
                 online::hostFarGame(backend, connection, seal, online::InviteLines(kHostPlayers, link));
             } else {
-                ended = online::playFromAfar(backend, connection, seal);
+                ended = online::playFromAfar(backend, connection, seal, keptGuestId(seal));
             }
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "vexa: %s\n", error.what());

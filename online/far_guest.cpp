@@ -19,8 +19,8 @@ constexpr PitCycles kHelloEvery = 2 * kPitHz;
 
 class Guest {
 public:
-    Guest(Backend& window, Broker& broker, const GameSeal& seal)
-        : window_(window), broker_(broker), channel_(broker, seal, 'g'), me_(randomBytes(8)), line_(kGuestPlayers) {
+    Guest(Backend& window, Broker& broker, const GameSeal& seal, Bytes me)
+        : window_(window), broker_(broker), channel_(broker, seal, 'g'), me_(std::move(me)), line_(kGuestPlayers) {
         window_.attach(keyboard_);
     }
 
@@ -185,8 +185,8 @@ private:
 
 }  // namespace
 
-int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal) {
-    const auto guest = std::make_unique<Guest>(window, broker, seal);
+int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal, const Bytes& me) {
+    const auto guest = std::make_unique<Guest>(window, broker, seal, me);
     return guest->play();
 }
 

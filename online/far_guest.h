@@ -16,7 +16,8 @@ namespace vexa::online {
 inline constexpr const char* kGuestPlayers = "speler 1: op afstand, speler 2: jij";
 
 // Until the game is over (its status) or the window is closed
-// (ProgramExit). `broker` hears the inviting side's subject.
-int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal);
+// (ProgramExit). `broker` hears the inviting side's subject; `me` is this
+// player's id in the game (8 bytes), the same again after a restart.
+int playFromAfar(Backend& window, Broker& broker, const GameSeal& seal, const Bytes& me);
 
 }  // namespace vexa::online

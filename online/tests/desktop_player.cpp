@@ -8,6 +8,7 @@
 //   line               -> "line <vexa's next line on stdout>", or "error"
 // It prints "ready" once vexa's window is there and the focus is on it.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
     const std::string title = std::string("VEXA - ") + (arguments.empty() || arguments[0].starts_with("--join")
                                                            ? "speler 1: op afstand, speler 2: jij"
                                                            : "speler 1: jij, speler 2: op afstand");
-    if (!session.start({"SDL_AUDIODRIVER=dummy"}, {}, arguments, title)) {
+    // VEXA_PLAYER_STATE: the state folder, kept across runs (a restart).
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy"};
+    if (const char* state = std::getenv("VEXA_PLAYER_STATE")) environment.push_back(std::string("XDG_STATE_HOME=") + state);
+    if (!session.start(environment, {}, arguments, title)) {
         std::cout << "error " << session.failure() << std::endl;
         return 1;
     }

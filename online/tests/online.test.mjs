@@ -7,7 +7,8 @@ import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 
@@ -335,8 +336,8 @@ test('an invitation, a join by its link, turns by each player on his own screen,
 
 // The desktop program in an Xvfb of its own (online_desktop_player), its
 // window's picture read back from X.
-function startDesktop(args) {
-  const child = spawn(process.env.VEXA_DESKTOP_PLAYER, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+function startDesktop(args, env = {}) {
+  const child = spawn(process.env.VEXA_DESKTOP_PLAYER, args, { stdio: ['pipe', 'pipe', 'inherit'], env: { ...process.env, ...env } });
   const lines = createInterface({ input: child.stdout });
   const waiting = [];
   const heard = [];
@@ -380,11 +381,26 @@ async function assertDesktopShowsHost(host, desktop, when) {
 test('a desktop joins a page\'s game by its link: the same picture in its window after every move, its keys player 2\'s', async () => {
   const host = await invite();
   const { link } = await online(host);
-  const desktop = startDesktop([`--join=${link}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`]);
+  const state = mkdtempSync(join(tmpdir(), 'vexa-online-'));
+  const args = [`--join=${link}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`];
+  let desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
   try {
     await desktopPlays(host, desktop);
+    // The desktop program restarted: it takes its place again (its id is
+    // kept in its state folder), sees the game where it stood and plays on.
+    desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
+    assert.equal(await desktop.ready(), 'ready');
+    await assertDesktopShowsHost(host, desktop, 'after the desktop\'s restart');
+    for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
+    const waits = await keyWaits(host);
+    await desktop.press('Tab');
+    await waitForKeyWait(host, waits);
+    await assertDesktopShowsHost(host, desktop, 'the desktop\'s move after its restart');
+    assert.deepEqual((await online(host)).dropped, [], 'nothing dropped');
+    await desktop.quit();
   } finally {
     desktop.kill();
+    rmSync(state, { recursive: true, force: true });
   }
   await host.close();
 });
