@@ -40,9 +40,13 @@ inline constexpr std::string_view kLevelNames[] = {"makkelijk", "normaal", "ster
 
 inline std::string_view levelName(ComputerLevel level) { return kLevelNames[static_cast<int>(level)]; }
 
+// The same levels in English, which the option takes as well: whoever reads
+// the game in English types these.
+inline constexpr std::string_view kEnglishLevelNames[] = {"easy", "normal", "strong"};
+
 inline std::optional<ComputerLevel> parseComputerLevel(std::string_view text) {
     for (int i = 0; i < 3; ++i) {
-        if (text == kLevelNames[i]) return static_cast<ComputerLevel>(i);
+        if (text == kLevelNames[i] || text == kEnglishLevelNames[i]) return static_cast<ComputerLevel>(i);
     }
     return std::nullopt;
 }

@@ -10,7 +10,7 @@ import { chromiumForTests, readRow, skipIntroToBoard } from './game_screen.mjs';
 
 const chromium = chromiumForTests();
 
-const kEnglish = { 7: "L  Nederlands", 15: "1  two players", 21: "press 1, 2 or 3, or click your choice;" };
+const kEnglish = { 7: "L  Nederlands", 15: "1  two players", 21: "press 1 to 3, or click or tap your choice;" };
 const kDutch = { 7: "L  English", 15: "1  twee spelers", 21: "druk op 1, 2 of 3, of klik op je keuze;" };
 
 async function assertStartScreen(page, rows, what) {

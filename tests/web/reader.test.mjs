@@ -230,10 +230,10 @@ test('in English the page and its start are English, and the page says so', asyn
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Accessibility.enable');
   const said = await waitForSaid(cdp, 0, (s) => s.includes('1 two players.'), 'the English start screen');
-  assert.ok(said.at(-1).endsWith('Control+full stop reads this again.'), said.at(-1));
+  assert.ok(said.at(-1).endsWith('Ctrl+Period reads this again.'), said.at(-1));
   const tree = await readTree(cdp);
-  assert.ok(tree.find('heading', 'VEXA, the board game with dice'), 'the heading');
-  assert.ok(tree.find('button', 'Read the board (Control+full stop)'), 'the board button');
+  assert.ok(tree.find('heading', 'VEXA, the dice board game'), 'the heading');
+  assert.ok(tree.find('button', 'Read the board (Ctrl+Period)'), 'the board button');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
   await page.close();
 });
