@@ -231,8 +231,13 @@ void Narrator::moveShown(const GameState& after, const MoveOutcome& outcome) {
 
 void Narrator::totalsShown(const GameState& state) {
     tell_(Told::kBoard, boardAsText(state));
-    say(words("Einde van het spel. Totalen: speler 2 {1}, speler 1 {2}, bank {3}. Een toets sluit af.",
-              {number(state.scores(2)), number(state.scores(1)), number(state.scores(3))}));
+    // Who won first: the picture shows only the numbers.
+    const int first = state.scores(1);
+    const int second = state.scores(2);
+    const std::string winner =
+        words(first > second ? "speler 1 wint" : second > first ? "speler 2 wint" : "gelijkspel", {});
+    say(words("Einde van het spel: {1}. Totalen: speler 1 {2}, speler 2 {3}, bank {4}. Een toets sluit af.",
+              {winner, number(first), number(second), number(state.scores(3))}));
     tell_(Told::kAnyKeyEnds, {});
 }
 

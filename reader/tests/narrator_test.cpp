@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -230,9 +231,25 @@ TEST(Narrator, EveryMoveOfAWholeGameIsToldAsTheBoardChanged) {
     ASSERT_GE(game.said.size(), 2u);
     EXPECT_EQ(game.said.back().told, Told::kAnyKeyEnds);
     const std::string& totals = game.said[game.said.size() - 2].text;
-    EXPECT_EQ(totals, "Einde van het spel. Totalen: speler 2 " + std::to_string(game.last.scores(2)) + ", speler 1 " +
-                          std::to_string(game.last.scores(1)) + ", bank " + std::to_string(game.last.scores(3)) +
+    const int first = game.last.scores(1);
+    const int second = game.last.scores(2);
+    const std::string winner = first > second ? "speler 1 wint" : second > first ? "speler 2 wint" : "gelijkspel";
+    EXPECT_EQ(totals, "Einde van het spel: " + winner + ". Totalen: speler 1 " + std::to_string(first) + ", speler 2 " +
+                          std::to_string(second) + ", bank " + std::to_string(game.last.scores(3)) +
                           ". Een toets sluit af.");
+    {
+        // In English too, the winner first.
+        const testing::Speaking english{"en"};
+        std::vector<std::string> told;
+        Narrator narrator([&told](Told, const std::string& text) { told.push_back(text); });
+        narrator.totalsShown(game.last);
+        const std::string won = first > second ? "player 1 wins" : second > first ? "player 2 wins" : "a draw";
+        EXPECT_NE(std::find(told.begin(), told.end(),
+                            "Game over: " + won + ". Totals: player 1 " + std::to_string(first) + ", player 2 " +
+                                std::to_string(second) + ", bank " + std::to_string(game.last.scores(3)) +
+                                ". Press any key to close."),
+                  told.end());
+    }
 }
 
 TEST(Narrator, TheRulesPagesTheDiceTheSwapAndTheStopQuestionAreToldAsShown) {
@@ -443,13 +460,13 @@ TEST(Narrator, AWholeGameAgainstTheComputerIsToldMoveByMove) {
     }
     EXPECT_GT(computerMoves, 50);
     EXPECT_EQ(said.back().told, Told::kAnyKeyEnds);
-    EXPECT_EQ(said[said.size() - 2].text.rfind("Einde van het spel. Totalen: speler 2 ", 0), 0u);
+    EXPECT_EQ(said[said.size() - 2].text.rfind("Einde van het spel: speler ", 0), 0u);
 }
 
 TEST(Narrator, AGameThatIsToldShowsAndSoundsExactlyAsOneThatIsNot) {
     // A game played out to its totals, and one stopped after a declined question:
     // the trace, and the line told before the last.
-    for (const auto& [name, lastButOne] : {std::pair{"played-out-1.trace", "Einde van het spel. Totalen:"},
+    for (const auto& [name, lastButOne] : {std::pair{"played-out-1.trace", "Einde van het spel: "},
                                            std::pair{"stopped-after-declining.trace", "Stoppen? SPACE stopt"}}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::filesystem::path(VEXA_GOLDEN_TRACES) / name);
