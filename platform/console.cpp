@@ -25,9 +25,6 @@ void Console::setGraphicsMode() {
 }
 
 void Console::clearScreen() { screen_.clear(); }
-void Console::setColour(int colour) { screen_.setColour(colour); }
-void Console::locate(int row, int column) { screen_.locate(row, column); }
-void Console::printText(std::string_view text, bool lineEnd) { screen_.printText(text, lineEnd); }
 void Console::printNumber(int value, bool lineEnd) { screen_.printNumber(value, lineEnd); }
 void Console::printNumber(double value, bool lineEnd) { screen_.printNumber(value, lineEnd); }
 void Console::drawLine(double x1, double y1, double x2, double y2) { screen_.drawLine(x1, y1, x2, y2); }
@@ -126,18 +123,21 @@ double Console::secondsSince(double earlierReading) {
     // The rolling dice ask every display frame, three or four times a clock
     // tick, against one earlier reading: both sides are kept from the last ask.
     const std::int64_t tick = tickNow();
+    const bool sameEarlier = earlierReading == earlierReading_ && earlierKnown_;
+    if (tick == readingTick_ && sameEarlier) return secondsSince_;
     if (tick != readingTick_) {
         readingTick_ = tick;
         readingHundredths_ = hundredthsAt(tick % kClockTicksPerDay);
     }
-    if (!(earlierReading == earlierReading_) || !earlierKnown_) {
+    if (!sameEarlier) {
         earlierReading_ = earlierReading;
         earlierHundredths_ = std::llround(earlierReading * 100.0);
         earlierKnown_ = true;
     }
     std::int64_t elapsed = readingHundredths_ - earlierHundredths_;
     if (elapsed < 0) elapsed += kHundredthsPerDay;
-    return static_cast<double>(elapsed) / 100.0;
+    secondsSince_ = static_cast<double>(elapsed) / 100.0;
+    return secondsSince_;
 }
 
 void Console::waitSeconds(double seconds) {

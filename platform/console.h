@@ -31,9 +31,10 @@ public:
     // Display.
     void setGraphicsMode();
     void clearScreen();
-    void setColour(int colour);
-    void locate(int row, int column);
-    void printText(std::string_view text, bool lineEnd);
+    // Printing is most of what a frame of the rolling dice does: no call of its own.
+    void setColour(int colour) { screen_.setColour(colour); }
+    void locate(int row, int column) { screen_.locate(row, column); }
+    void printText(std::string_view text, bool lineEnd) { screen_.printText(text, lineEnd); }
     void printNumber(int value, bool lineEnd);
     void printNumber(double value, bool lineEnd);
     void drawLine(double x1, double y1, double x2, double y2);  // current colour
@@ -95,6 +96,7 @@ private:
     bool earlierKnown_ = false;
     double earlierReading_ = 0;
     std::int64_t earlierHundredths_ = 0;
+    double secondsSince_ = 0;  // its answer to both
 };
 
 }  // namespace vexa

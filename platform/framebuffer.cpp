@@ -161,20 +161,21 @@ void Framebuffer::touch(int x0, int y0, int x1, int y1) {
     markChanged({x0, y0, x1, y1});
 }
 
-void Framebuffer::markChanged(PixelRect area) {
-    // The loop below, written out for no area and for one (a text's cells,
-    // the dice): the same result.
-    if (changedCount_ == 0) {
-        changed_[changedCount_++] = area;
-        return;
-    }
+void Framebuffer::mergeChanged(PixelRect area) {
+    // The loop below, written out for one area (a text's cells, the dice):
+    // the same result.
     if (changedCount_ == 1) {
+        // Neither area is empty (nothing empty is marked): areas are plain products.
         PixelRect& only = changed_[0];
         if (contains(only, area)) return;
-        if (!overlap(only, area) && areaOf(unite(only, area)) - areaOf(only) - areaOf(area) > kMergeSlack) {
+        const PixelRect both = unite(only, area);
+        const long waste = static_cast<long>(both.x1 - both.x0) * (both.y1 - both.y0) -
+                           static_cast<long>(only.x1 - only.x0) * (only.y1 - only.y0) -
+                           static_cast<long>(area.x1 - area.x0) * (area.y1 - area.y0);
+        if (waste > kMergeSlack && !overlap(only, area)) {
             changed_[changedCount_++] = area;
         } else {
-            only = unite(only, area);
+            only = both;
         }
         return;
     }
@@ -290,42 +291,51 @@ void Framebuffer::lineEnd() {
 
 void Framebuffer::printText(std::string_view text, bool endLine) {
     const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t next = 0;
-    while (next < size) {
+    std::size_t left = text.size();
+    const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
+    while (left > 0) {
         // A full row: the character goes to column 1 of the next row first.
         if (column_ > kColumns) lineEnd();
         // What fits on this row. The same character in the same colour over
         // itself leaves every pixel as it is (most of a text printed again
         // each frame is unchanged): drawn, but nothing to paint.
         const int first = column_;
-        const int count = static_cast<int>(std::min(size - next, static_cast<std::size_t>(kColumns - first + 1)));
-        const int y0 = (row_ - 1) * kCellHeight;
-        const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
-        // Cell i of this stretch is column first + i; each run of painted
+        const int count = static_cast<int>(std::min(left, static_cast<std::size_t>(kColumns - first + 1)));
+        // Cell i of this stretch is column first + i; each run of changed
         // cells is one changed area, marked in order.
         const std::size_t firstCell = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(first - 1);
-        std::uint16_t* cells = &cells_[firstCell];
-        const unsigned char* stretch = chars + next;
-        int runStart = -1;
-        for (int i = 0; i < count; ++i) {
-            const auto cell = static_cast<std::uint16_t>(ink | stretch[i]);
-            const std::uint16_t was = cells[i];
-            if ((was & ~kUnpainted) == cell) {
-                if (runStart >= 0) {
-                    markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
-                    runStart = -1;
+        std::uint16_t* const cells = &cells_[firstCell];
+        const auto same = [&](int i) { return (cells[i] & ~kUnpainted) == (ink | chars[i]); };
+        // Four cells at a time while they stay the same: the characters
+        // spread to 16-bit lanes beside the ink, against the cells.
+        const auto sameFour = [&](int i) {
+            std::uint32_t four;
+            std::memcpy(&four, chars + i, sizeof four);
+            std::uint64_t spread = four;
+            spread = (spread | spread << 16) & 0x0000FFFF0000FFFF;
+            spread = (spread | spread << 8) & 0x00FF00FF00FF00FF;
+            std::uint64_t have;
+            std::memcpy(&have, cells + i, sizeof have);
+            constexpr std::uint64_t kLanes = 0x0001000100010001;
+            return (have & ~(kLanes * kUnpainted)) == (spread | kLanes * ink);
+        };
+        int i = 0;
+        for (;;) {
+            while (i + 4 <= count && sameFour(i)) i += 4;
+            while (i < count && same(i)) ++i;
+            if (i == count) break;
+            const int runStart = i;
+            do {
+                if ((cells[i] & kUnpainted) == 0) {
+                    unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(firstCell + static_cast<std::size_t>(i));
                 }
-                continue;
-            }
-            if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(firstCell + static_cast<std::size_t>(i));
-            cells[i] = static_cast<std::uint16_t>(cell | kUnpainted);
-            if (runStart < 0) runStart = i;
+                cells[i] = static_cast<std::uint16_t>(ink | chars[i] | kUnpainted);
+            } while (++i < count && !same(i));
+            const int y0 = (row_ - 1) * kCellHeight;
+            markChanged({(first + runStart - 1) * kCellWidth, y0, (first + i - 1) * kCellWidth, y0 + kCellHeight});
         }
-        if (runStart >= 0) {
-            markChanged({(first + runStart - 1) * kCellWidth, y0, (first + count - 1) * kCellWidth, y0 + kCellHeight});
-        }
-        next += static_cast<std::size_t>(count);
+        chars += count;
+        left -= static_cast<std::size_t>(count);
         column_ = first + count;
         drawn_ = true;
     }

@@ -121,7 +121,16 @@ private:
     void drawRoundedLine(long x1, long y1, long x2, long y2, std::uint8_t colour);
     // Pixels in the area were drawn: what the cells hold there is forgotten.
     void touch(int x0, int y0, int x1, int y1);
-    void markChanged(PixelRect area);
+    void markChanged(PixelRect area) {
+        // The first area is kept as it is (mergeChanged's answer too).
+        if (changedCount_ == 0) {
+            changed_[0] = area;
+            changedCount_ = 1;
+            return;
+        }
+        mergeChanged(area);
+    }
+    void mergeChanged(PixelRect area);
     void forgetCells(int x0, int y0, int x1, int y1);
 
     // Painted on reading (paintText): mutable for the const readers.
