@@ -73,10 +73,23 @@ PitCycles HeadlessBackend::nextFrame() {
     // Only the rolling display waits for the next frame.
     frameWaitAsked_ = true;
     // Frame k begins at ceil(k * kPitHz / 60): exact 60 Hz without drift.
-    const PitCycles k = now_ * 60 / kPitHz + 1;
-    PitCycles t = (k * kPitHz + 59) / 60;
-    if (t <= now_) t = ((k + 1) * kPitHz + 59) / 60;
-    return t;
+    // The answer is the first frame start after now. The rolling dice ask
+    // again just as that frame began: the next one then follows from it.
+    const auto frameStart = [](PitCycles k) { return (k * kPitHz + 59) / 60; };
+    if (now_ >= frameStart_ && now_ < frameNext_) return frameNext_;
+    if (now_ >= frameNext_ && frameNext_ >= 0) {
+        const PitCycles after = frameStart(frameK_ + 1);
+        if (now_ < after) {
+            ++frameK_;
+            frameStart_ = frameNext_;
+            frameNext_ = after;
+            return frameNext_;
+        }
+    }
+    frameK_ = now_ * 60 / kPitHz + 1;
+    frameStart_ = frameStart(frameK_ - 1);
+    frameNext_ = frameStart(frameK_);
+    return frameNext_;
 }
 
 void HeadlessBackend::deliver(const ScriptedPress& press) {

@@ -171,6 +171,10 @@ private:
     std::vector<Arrival> arrivals_;
     std::vector<std::string> accepted_;
     bool frameWaitAsked_ = false;  // nextFrame() was asked since the last wait
+    // The frame nextFrame() last answered, k, and where frames k - 1 and k begin.
+    PitCycles frameK_ = 0;
+    PitCycles frameStart_ = 0;
+    PitCycles frameNext_ = -1;
     bool inFrameWait_ = false;
     PitCycles tuneEnd_ = 0;
     std::vector<Seeding> seedings_;

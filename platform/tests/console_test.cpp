@@ -371,6 +371,29 @@ TEST(Frames, WaitFrameSleepsToTheNextSixtiethAndSixtyMakeOneSecond) {
     EXPECT_EQ(h.backend.now(), (61 * kPitHz + 59) / 60);
 }
 
+// The frame asked for is always the first sixtieth after now, however the
+// clock moved since the last ask: by a frame, within one, or by many.
+TEST(Frames, NextFrameIsTheFirstFrameStartAfterNowFromAnywhere) {
+    HeadlessBackend b;
+    const auto firstAfter = [](PitCycles now) {
+        const PitCycles k = now * 60 / kPitHz + 1;
+        return (k * kPitHz + 59) / 60;
+    };
+    std::uint64_t step = 1;
+    for (int i = 0; i < 3000; ++i) {
+        step = step * 6364136223846793005ULL + 1442695040888963407ULL;
+        const PitCycles t = b.now();
+        switch (step >> 61) {
+            case 0: b.waitUntil(t + 1, {}); break;
+            case 1: b.waitUntil(t + static_cast<PitCycles>((step >> 20) % 40000), {}); break;
+            case 2: b.waitUntil(t + static_cast<PitCycles>((step >> 20) % 3000000), {}); break;
+            case 3: break;  // asked again at the same moment
+            default: b.waitUntil(b.nextFrame(), {}); break;
+        }
+        ASSERT_EQ(b.nextFrame(), firstAfter(b.now())) << "at " << b.now();
+    }
+}
+
 // Readings against two earlier readings in turn and a clock moving within
 // and across ticks, midnight included: as worked out afresh each time.
 TEST(Clock, SecondsSinceAnyEarlierReadingAsWorkedOutAfresh) {
