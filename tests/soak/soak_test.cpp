@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <string>
 #include <thread>
 
+#include "computer/simulation.h"
 #include "platform/keyboard.h"
+#include "tests/support/game_checks.h"
 
 namespace vexa::soak {
 namespace {
@@ -105,6 +110,90 @@ TEST(SoakModel, WalkAsTheRulesDescribeIt) {
     w = expectedWalk(state, 1, 1, 5);
     EXPECT_TRUE(w.save);
     EXPECT_EQ(w.stopCell, (CellPosition{1, 6, 5}));
+}
+
+
+
+// The move checks find each kind of fault, and say where, in moves taken
+// from a played game: the move as played passes, each spoilt copy fails.
+TEST(SoakModel, MoveChecksFindEachKindOfFault) {
+    using computer::beginTurn;
+    GameState before = computer::initialState();
+    std::uint64_t dice = 12345;
+    const auto roll = [&] {
+        dice = dice * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((dice >> 33) % 6) + 1;
+    };
+    const auto next = [&](const GameState& from) {
+        GameState s = from;
+        beginTurn(s, roll(), roll());
+        computer::chooseSwap(s, false);
+        computer::playChosenMove(s);
+        return s;
+    };
+    // Far enough into a game that some lines are blocked and balances saved.
+    int played = 0;
+    while (played < 150 || before.scores(kBank) == 0) {
+        before = next(before);
+        ++played;
+    }
+    GameState after = next(before);
+    while (after.board.cells == before.board.cells) {  // a move that occupies a cell
+        before = after;
+        after = next(before);
+    }
+    int occupiedSquare = 0, occupiedRow = 0, occupiedColumn = 0, freeSquare = 0, freeRow = 0, freeColumn = 0;
+    for (int s = 1; s <= kPlaySquares; ++s) {
+        for (int r = 1; r <= kLineCells; ++r) {
+            for (int c = 1; c <= kLineCells; ++c) {
+                if (before.board(s, r, c) == kOccupied && occupiedSquare == 0) occupiedSquare = s, occupiedRow = r, occupiedColumn = c;
+                if (after.board(s, r, c) == kFree) freeSquare = s, freeRow = r, freeColumn = c;
+            }
+        }
+    }
+    ASSERT_NE(occupiedSquare, 0);
+    ASSERT_NE(freeSquare, 0);
+    const int own = savingsSquareOf(after.currentPlayer);
+    const int other = own == 7 ? 8 : 7;
+    const auto where = [](const char* what, int s, int r, int c) {
+        return std::string(what) + " (" + std::to_string(s) + ", " + std::to_string(r) + ", " + std::to_string(c) + ")";
+    };
+    ASSERT_LE(before.board(own, 1, 1), 4);
+    ASSERT_LE(before.board(other, 3, 4), 5);
+    const struct {
+        const char* name;
+        std::function<void(GameState&)> spoil;
+        std::string fault;      // what the move check says: the start of it
+        bool invariant = false; // the invariants alone say the same
+    } cases[] = {
+        {"as played", [](GameState&) {}, "", true},
+        {"a play cell of 5", [&](GameState& s) { s.board(freeSquare, freeRow, freeColumn) = 5; },
+         where("play cell value", freeSquare, freeRow, freeColumn), true},
+        {"a balance of -1", [&](GameState& s) { s.board(other, 6, 6) = -1; }, where("savings balance", other, 6, 6), true},
+        {"an occupied cell freed", [&](GameState& s) { s.board(occupiedSquare, occupiedRow, occupiedColumn) = kFree; },
+         where("cell went back", occupiedSquare, occupiedRow, occupiedColumn)},
+        {"a balance raised by two", [&](GameState& s) { s.board(own, 1, 1) = static_cast<std::int16_t>(before.board(own, 1, 1) + 2); },
+         where("savings balance jumped", own, 1, 1)},
+        {"a save on the other's square", [&](GameState& s) { s.board(other, 3, 4) = static_cast<std::int16_t>(before.board(other, 3, 4) + 1); },
+         where("save booked to the wrong player", other, 3, 4)},
+        {"a point too many", [](GameState& s) { s.scores(1) += 1; }, "scores "},
+        {"the counter kept", [](GameState& s) { s.movesLeft += 1; }, "move counter did not drop by one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState spoilt = after;
+        c.spoil(spoilt);
+        testing::MoveChecker checker(before);
+        const std::string fault = checker.check(spoilt);
+        EXPECT_EQ(fault.substr(0, c.fault.empty() ? std::string::npos : c.fault.size()), c.fault);
+        EXPECT_EQ(testing::checkInvariants(spoilt), c.invariant ? c.fault : "");
+    }
+    // A second cell occupied: the move is refused (as two cells, or as a line
+    // it filled without blocking it).
+    GameState two = after;
+    two.board(freeSquare, freeRow, freeColumn) = kOccupied;
+    testing::MoveChecker checker(before);
+    EXPECT_NE(checker.check(two), "");
 }
 
 }  // namespace

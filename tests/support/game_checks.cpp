@@ -3,6 +3,7 @@
 #include "tests/support/game_checks.h"
 
 #include <array>
+#include <cstdint>
 #include <sstream>
 
 namespace vexa::testing {
@@ -18,21 +19,26 @@ struct Fullness {
 };
 
 Fullness fullnessOf(const GameState& state) {
-    Fullness f;
-    f.row.fill(true);
-    f.column.fill(true);
-    f.pillar.fill(true);
-    for (int s = 1; s <= 6; ++s) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 6; ++c) {
-                if (state.board(s, r, c) != kFree) continue;
-                f.row[static_cast<std::size_t>((s - 1) * 6 + r - 1)] = false;
-                f.column[static_cast<std::size_t>((s - 1) * 6 + c - 1)] = false;
-                f.pillar[static_cast<std::size_t>((r - 1) * 6 + c - 1)] = false;
-            }
-        }
+    // Square s, row r, column c is cell ((s - 1) * 6 + r - 1) * 6 + c - 1;
+    // whole-array passes without branches, which the compiler vectorises.
+    const auto& cells = state.board.cells;
+    std::array<std::uint8_t, 216> open{};
+    for (std::size_t i = 0; i < open.size(); ++i) open[i] = cells[i] == kFree ? 1 : 0;
+    std::array<std::uint8_t, 36> rowOpen{}, columnOpen{}, pillarOpen{};
+    for (std::size_t line = 0; line < 36; ++line) {
+        for (std::size_t c = 0; c < 6; ++c) rowOpen[line] |= open[line * 6 + c];
     }
+    for (std::size_t square = 0; square < 6; ++square) {
+        for (std::size_t r = 0; r < 6; ++r) {
+            for (std::size_t c = 0; c < 6; ++c) columnOpen[square * 6 + c] |= open[square * 36 + r * 6 + c];
+        }
+        for (std::size_t rc = 0; rc < 36; ++rc) pillarOpen[rc] |= open[square * 36 + rc];
+    }
+    Fullness f;
     for (std::size_t i = 0; i < 36; ++i) {
+        f.row[i] = rowOpen[i] == 0;
+        f.column[i] = columnOpen[i] == 0;
+        f.pillar[i] = pillarOpen[i] == 0;
         f.rows += f.row[i] ? 1 : 0;
         f.columns += f.column[i] ? 1 : 0;
         f.pillars += f.pillar[i] ? 1 : 0;
@@ -84,19 +90,31 @@ std::string checkInvariants(const GameState& state) { return checkInvariants(sta
 namespace {
 
 std::string checkInvariants(const GameState& state, const Fullness& full) {
-    for (int s = 1; s <= 6; ++s) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 6; ++c) {
-                const int v = state.board(s, r, c);
-                if (v != kFree && v != kOccupied && v != kBlocked) return where("play cell value", s, r, c);
+    // Every value looked at without a branch first; where one is wrong, the
+    // cells in order for the first.
+    const auto& cells = state.board.cells;
+    // (& and | rather than && and ||: no branch in the loops.)
+    int wrong = 0;
+    for (std::size_t i = 0; i < 216; ++i) {
+        const int v = cells[i];
+        wrong |= (v != kFree) & (v != kOccupied) & (v != kBlocked);
+    }
+    for (std::size_t i = 216; i < cells.size(); ++i) wrong |= (cells[i] < 0) | (cells[i] > kSavingsCap);
+    if (wrong != 0) {
+        for (int s = 1; s <= 6; ++s) {
+            for (int r = 1; r <= 6; ++r) {
+                for (int c = 1; c <= 6; ++c) {
+                    const int v = state.board(s, r, c);
+                    if (v != kFree && v != kOccupied && v != kBlocked) return where("play cell value", s, r, c);
+                }
             }
         }
-    }
-    for (int s = 7; s <= 8; ++s) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 6; ++c) {
-                const int v = state.board(s, r, c);
-                if (v < 0 || v > kSavingsCap) return where("savings balance", s, r, c);
+        for (int s = 7; s <= 8; ++s) {
+            for (int r = 1; r <= 6; ++r) {
+                for (int c = 1; c <= 6; ++c) {
+                    const int v = state.board(s, r, c);
+                    if (v < 0 || v > kSavingsCap) return where("savings balance", s, r, c);
+                }
             }
         }
     }
@@ -144,28 +162,45 @@ std::string MoveChecker::check(const GameState& after) {
     if (mover != (b.extraTurn ? b.currentPlayer : otherPlayer(b.currentPlayer)))
         return "wrong player moved";
 
+    // As with the invariants: the whole board without a branch, and the
+    // cells in order only to say which one went wrong.
     int newlyOccupied = 0;
-    for (int s = 1; s <= 6; ++s) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 6; ++c) {
-                const int was = b.board(s, r, c);
-                const int now = after.board(s, r, c);
-                if (was == kFree && now != kFree) ++newlyOccupied;
-                if (now < was || (was == kOccupied && now != kOccupied && now != kBlocked))
-                    return where("cell went back", s, r, c);
+    int raisedBalances = 0;
+    int wrong = 0;
+    for (std::size_t i = 0; i < 216; ++i) {
+        const int was = b.board.cells[i];
+        const int now = after.board.cells[i];
+        newlyOccupied += (was == kFree) & (now != kFree);
+        wrong |= (now < was) | ((was == kOccupied) & (now != kOccupied) & (now != kBlocked));
+    }
+    // A raise goes to the mover's own savings square.
+    const std::size_t ownSavings = static_cast<std::size_t>(savingsSquareOf(mover) - 1) * 36;
+    for (std::size_t i = 216; i < after.board.cells.size(); ++i) {
+        const int delta = after.board.cells[i] - b.board.cells[i];
+        const int elsewhere = (i < ownSavings) | (i >= ownSavings + 36);
+        raisedBalances += delta == 1;
+        wrong |= ((delta != 0) & (delta != 1)) | ((delta == 1) & elsewhere);
+    }
+    if (wrong != 0) {
+        for (int s = 1; s <= 6; ++s) {
+            for (int r = 1; r <= 6; ++r) {
+                for (int c = 1; c <= 6; ++c) {
+                    const int was = b.board(s, r, c);
+                    const int now = after.board(s, r, c);
+                    if (now < was || (was == kOccupied && now != kOccupied && now != kBlocked))
+                        return where("cell went back", s, r, c);
+                }
             }
         }
-    }
-    int raisedBalances = 0;
-    for (int s = 7; s <= 8; ++s) {
-        for (int r = 1; r <= 6; ++r) {
-            for (int c = 1; c <= 6; ++c) {
-                const int delta = after.board(s, r, c) - b.board(s, r, c);
-                if (delta == 1) {
-                    ++raisedBalances;
-                    if (s != savingsSquareOf(mover)) return where("save booked to the wrong player", s, r, c);
-                } else if (delta != 0) {
-                    return where("savings balance jumped", s, r, c);
+        for (int s = 7; s <= 8; ++s) {
+            for (int r = 1; r <= 6; ++r) {
+                for (int c = 1; c <= 6; ++c) {
+                    const int delta = after.board(s, r, c) - b.board(s, r, c);
+                    if (delta == 1) {
+                        if (s != savingsSquareOf(mover)) return where("save booked to the wrong player", s, r, c);
+                    } else if (delta != 0) {
+                        return where("savings balance jumped", s, r, c);
+                    }
                 }
             }
         }

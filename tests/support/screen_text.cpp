@@ -127,13 +127,12 @@ int cellInterior(const Framebuffer& screen, int square, int row, int column) {
     // soak reads all of them after every game).
     const std::uint8_t* const pixels = screen.data();
     const auto at = [pixels](int x, int y) { return pixels[static_cast<std::size_t>(y) * Framebuffer::kWidth + static_cast<std::size_t>(x)]; };
-    const int colour = at(p.left + 1, p.top + 1);
+    const std::uint8_t colour = at(p.left + 1, p.top + 1);
+    unsigned other = 0;  // any pixel of another colour (no branch in the loop)
     for (int y = p.top + 1; y < p.bottom; ++y) {
-        for (int x = p.left + 1; x < p.right; ++x) {
-            if (at(x, y) != colour) return -1;
-        }
+        for (int x = p.left + 1; x < p.right; ++x) other |= static_cast<unsigned>(at(x, y) ^ colour);
     }
-    return colour;
+    return other == 0 ? colour : -1;
 }
 
 bool cellOutlineIntact(const Framebuffer& screen, int square, int row, int column) {
