@@ -15,6 +15,10 @@ namespace {
 // Longer waits are taken as this long (decades): keeps the tick maths finite.
 constexpr double kLongestWait = 1e9;
 
+// A wait on the clock alone: one empty condition for all of them, none made
+// and dropped each display frame.
+const std::function<bool()> kClockOnly;
+
 }  // namespace
 
 Console::Console(Backend& backend) : backend_(backend) { backend_.attach(keyboard_); }
@@ -70,12 +74,8 @@ void Console::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhe
     waitOnBackend(deadline, wakeWhen);
 }
 
-void Console::waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+void Console::waitWithKeeper(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     Keyboard::Keeper* const keeper = keyboard_.keeper();
-    if (keeper == nullptr) {
-        backend_.waitUntil(deadline, wakeWhen);
-        return;
-    }
     // Also wakes when a seat is due to press, and asks again when a key
     // comes in, which may change whose turn it is to press.
     for (;;) {
@@ -148,12 +148,12 @@ void Console::waitSeconds(double seconds) {
     seconds = std::min(seconds, kLongestWait);
     // Ends where a busy wait on secondsSince would, across midnight too.
     const PitCycles origin = backend_.timeOfDayOrigin();
-    waitUntil(clockWaitEnd(origin + backend_.now(), seconds) - origin, {});
+    waitUntil(clockWaitEnd(origin + backend_.now(), seconds) - origin, kClockOnly);
 }
 
 void Console::waitFrame() {
     presentIfChanged();
-    waitOnBackend(backend_.nextFrame(), {});
+    waitOnBackend(backend_.nextFrame(), kClockOnly);
 }
 
 void Console::seedRandom(double seed) { backend_.random().seed(seed); }
@@ -172,7 +172,7 @@ public:
     }
     void waitUntil(PitCycles time) override {
         flush();
-        console_.waitUntil(time, {});
+        console_.waitUntil(time, kClockOnly);
     }
     void flush() {
         if (size_ > 0) console_.backend_.playTones(std::span<const TonePart>(batch_.data(), size_));
@@ -189,7 +189,7 @@ void Console::playMusic(std::string_view music) {
     ToBackend out(*this);
     const MusicSchedule schedule = music_.play(music, backend_.now(), out);
     out.flush();
-    if (schedule.holdUntil > backend_.now()) waitUntil(schedule.holdUntil, {});
+    if (schedule.holdUntil > backend_.now()) waitUntil(schedule.holdUntil, kClockOnly);
 }
 
 void Console::exitProgram() {

@@ -80,7 +80,14 @@ private:
     std::int64_t tickNow();
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen);
     // The backend's wait, woken too when the keyboard's keeper has a seat press.
-    void waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen);
+    void waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen) {
+        if (keyboard_.keeper() == nullptr) {
+            backend_.waitUntil(deadline, wakeWhen);
+            return;
+        }
+        waitWithKeeper(deadline, wakeWhen);
+    }
+    void waitWithKeeper(PitCycles deadline, const std::function<bool()>& wakeWhen);
 
     Backend& backend_;
     Framebuffer screen_;

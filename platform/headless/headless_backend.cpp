@@ -48,7 +48,7 @@ void HeadlessBackend::attach(Keyboard& keyboard) {
 
 void HeadlessBackend::present(const Framebuffer& screen) {
     ++presentCount_;
-    if (keepNoPicture_ && !keepPictures_ && !watcher_) {
+    if (pictureless_) {
         presentedStale_ = true;
         return;
     }
@@ -112,11 +112,11 @@ void HeadlessBackend::advanceTo(PitCycles time) {
     now_ = std::max(now_, time);
 }
 
-void HeadlessBackend::deliverDue() {
-    if (keyboard_ == nullptr) return;
-    while (!script_.empty() && script_.front().time <= now_) {
+void HeadlessBackend::deliverDueNow() {
+    while (firstPress_ <= now_ && !script_.empty()) {
         const ScriptedPress press = std::move(script_.front());
         script_.pop_front();
+        firstPress_ = script_.empty() ? kForever : script_.front().time;
         deliver(press);
     }
 }
@@ -126,6 +126,7 @@ void HeadlessBackend::pressAt(PitCycles time, std::string_view key) {
     ScriptedPress press{std::max(time, now_), std::string(key), false};
     auto at = std::upper_bound(script_.begin(), script_.end(), press.time,
                                [](PitCycles t, const ScriptedPress& p) { return t < p.time; });
+    firstPress_ = std::min(firstPress_, press.time);
     script_.insert(at, std::move(press));
     deliverDue();
 }
@@ -135,6 +136,7 @@ void HeadlessBackend::pressModifierAt(PitCycles time) {
     ScriptedPress press{std::max(time, now_), {}, true};
     auto at = std::upper_bound(script_.begin(), script_.end(), press.time,
                                [](PitCycles t, const ScriptedPress& p) { return t < p.time; });
+    firstPress_ = std::min(firstPress_, press.time);
     script_.insert(at, std::move(press));
     deliverDue();
 }
@@ -153,8 +155,8 @@ void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>&
     deliverDue();
     int idleRounds = 0;
     while (!(wakeWhen && wakeWhen())) {
-        if (!script_.empty() && script_.front().time <= deadline) {
-            advanceTo(script_.front().time);
+        if (firstPress_ <= deadline && !script_.empty()) {
+            advanceTo(firstPress_);
             deliverDue();
             idleRounds = 0;
             continue;
@@ -162,7 +164,7 @@ void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>&
         if (deadline != kForever) {
             if (script_.empty() && onQuietWait_) {
                 onQuietWait_();
-                if (!script_.empty() && script_.front().time <= deadline) continue;
+                if (firstPress_ <= deadline && !script_.empty()) continue;
             }
             advanceTo(deadline);
             return;

@@ -134,20 +134,29 @@ public:
     // picture (the soak): presents are counted, timed and watched as before,
     // but without a watcher or kept pictures no copy of the picture is
     // made, which is most of what a headless game's display costs.
-    void keepNoPicture() { keepNoPicture_ = true; }
+    void keepNoPicture() {
+        keepNoPicture_ = true;
+        notePictureUse();
+    }
     int presentCount() const { return presentCount_; }
     bool restored() const { return restored_; }
     // Called with each picture as it is presented: what a player sees
     // between two waits.
     using PresentWatcher = std::function<void(const Framebuffer& shown, PitCycles now)>;
-    void watchPresents(PresentWatcher watcher) { watcher_ = std::move(watcher); }
+    void watchPresents(PresentWatcher watcher) {
+        watcher_ = std::move(watcher);
+        notePictureUse();
+    }
     // From now on keeps a copy of every presented picture with its time
     // (a whole screen each: for short runs).
     struct Shown {
         PitCycles time = 0;
         Framebuffer picture;
     };
-    void keepPictures() { keepPictures_ = true; }
+    void keepPictures() {
+        keepPictures_ = true;
+        notePictureUse();
+    }
     const std::deque<Shown>& keptPictures() const { return kept_; }
 
 private:
@@ -157,13 +166,17 @@ private:
         bool modifier;
     };
     void deliver(const ScriptedPress& press);
-    void deliverDue();
+    void deliverDue() {
+        if (keyboard_ != nullptr && firstPress_ <= now_) deliverDueNow();
+    }
+    void deliverDueNow();
     void advanceTo(PitCycles time);
 
     PitCycles now_ = 0;
     PitCycles origin_ = 0;
     Keyboard* keyboard_ = nullptr;
     std::deque<ScriptedPress> script_;  // in time order, ties in scripting order
+    PitCycles firstPress_ = kForever;   // the first one's time, kForever when none
     std::uint64_t scripted_ = 0;  // presses ever scripted
     std::function<void()> onIdle_;
     std::function<void()> onQuietWait_;
@@ -184,6 +197,10 @@ private:
     ScriptedRandom random_;
     Framebuffer presented_;
     bool keepNoPicture_ = false;
+    // Presents make no copy: no picture kept and no watcher (worked out when
+    // one of those changes, not at every present).
+    bool pictureless_ = false;
+    void notePictureUse() { pictureless_ = keepNoPicture_ && !keepPictures_ && !watcher_; }
     bool presentedStale_ = false;  // a present was made without its picture
     int presentCount_ = 0;
     bool restored_ = false;
