@@ -51,12 +51,13 @@ void showRollingDice(Console& console, int squareDie, int lineDie) {
     // digits stand 2 and 8 columns after the label.
     const int digits = static_cast<int>(panelText(kDiceLabel).size()) + 2;
     const char square = static_cast<char>('0' + squareDie);
-    const char line[2] = {static_cast<char>('0' + lineDie), ' '};
+    const char line = static_cast<char>('0' + lineDie);
     console.locate(26, digits);
     console.printText(std::string_view(&square, 1), false);
     console.locate(26, digits + 6);
-    // With the trailing space the line ends as showDiceLine's does.
-    console.printText(std::string_view(line, 2), true);
+    // The trailing space after it is as showDiceLine left it; the line end
+    // then leaves the cursor where showDiceLine's does.
+    console.printText(std::string_view(&line, 1), true);
 }
 
 void showInstructionLine(Console& console) {
