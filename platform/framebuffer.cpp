@@ -289,27 +289,28 @@ void Framebuffer::lineEnd() {
     row_ = kRows - 1;
 }
 
-void Framebuffer::printText(std::string_view text, bool endLine) {
+void Framebuffer::printOne(unsigned char ch, bool endLine) {
+    // What printRun does with one character that fits on the row, written
+    // out (each digit of the rolling dice).
+    const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
+    const std::size_t index = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1);
+    const std::uint16_t was = cells_[index];
+    const auto cell = static_cast<std::uint16_t>(ink | ch);
+    if ((was & ~kUnpainted) != cell) {
+        if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(index);
+        cells_[index] = static_cast<std::uint16_t>(cell | kUnpainted);
+        const int x0 = (column_ - 1) * kCellWidth, y0 = (row_ - 1) * kCellHeight;
+        markChanged({x0, y0, x0 + kCellWidth, y0 + kCellHeight});
+    }
+    ++column_;
+    drawn_ = true;
+    if (endLine) lineEnd();
+}
+
+void Framebuffer::printRun(std::string_view text, bool endLine) {
     const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
     const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
-    if (left == 1 && column_ <= kColumns) {
-        // One character where the cursor is (each digit of the rolling dice):
-        // what the loop below does with it, written out.
-        const std::size_t index = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1);
-        const std::uint16_t was = cells_[index];
-        const auto cell = static_cast<std::uint16_t>(ink | chars[0]);
-        if ((was & ~kUnpainted) != cell) {
-            if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(index);
-            cells_[index] = static_cast<std::uint16_t>(cell | kUnpainted);
-            const int x0 = (column_ - 1) * kCellWidth, y0 = (row_ - 1) * kCellHeight;
-            markChanged({x0, y0, x0 + kCellWidth, y0 + kCellHeight});
-        }
-        ++column_;
-        drawn_ = true;
-        if (endLine) lineEnd();
-        return;
-    }
     while (left > 0) {
         // A full row: the character goes to column 1 of the next row first.
         if (column_ > kColumns) lineEnd();

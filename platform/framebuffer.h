@@ -65,7 +65,13 @@ public:
     // Rows outside 1-30 and columns outside 1-80 are moved to the nearest one.
     void locate(int row, int column);
     // Bytes are code-page-437 characters.
-    void printText(std::string_view text, bool lineEnd);
+    void printText(std::string_view text, bool lineEnd) {
+        if (text.size() == 1 && column_ <= kColumns) {
+            printOne(static_cast<unsigned char>(text[0]), lineEnd);
+        } else {
+            printRun(text, lineEnd);
+        }
+    }
     void printNumber(int value, bool lineEnd);
     void printNumber(double value, bool lineEnd);
     void lineEnd();
@@ -106,6 +112,8 @@ public:
 private:
     // A character's cell at `cell` (its top left pixel), `ink` its colour in every byte.
     static void paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t ink);
+    void printOne(unsigned char ch, bool lineEnd);
+    void printRun(std::string_view text, bool lineEnd);
     // Printed characters reach the pixels when the pixels are next read or
     // drawn on, not as they are printed: a headless run that reads no picture
     // between two prints of the same cells (the rolling dice, blinking texts)
