@@ -109,10 +109,20 @@ private:
         for (const Roll& roll : kRolls) {
             GameState next = after;
             beginTurn(next, roll.first, roll.second);
-            double value = rollValue(afterChoice(next, false), depth - 1);
-            if (roll.first != roll.second) {
-                const double other = rollValue(afterChoice(next, true), depth - 1);
-                value = next.currentPlayer == root_ ? std::max(value, other) : std::min(value, other);
+            const int mover = next.currentPlayer;
+            // The last choice of a roll is played on `next` itself: one copy
+            // of the state fewer, the same values in the same order.
+            double value;
+            if (roll.first == roll.second) {
+                chooseSwap(next, false);
+                playChosenMove(next);
+                value = rollValue(next, depth - 1);
+            } else {
+                value = rollValue(afterChoice(next, false), depth - 1);
+                chooseSwap(next, true);
+                playChosenMove(next);
+                const double other = rollValue(next, depth - 1);
+                value = mover == root_ ? std::max(value, other) : std::min(value, other);
             }
             sum += roll.odds * value;
         }
