@@ -226,10 +226,6 @@ std::string Framebuffer::textRow(int row) const {
 
 void Framebuffer::setColour(int colour) { colour_ = drawingColour(colour); }
 
-void Framebuffer::locate(int row, int column) {
-    row_ = std::clamp(row, 1, kRows);
-    column_ = std::clamp(column, 1, kColumns);
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // it remembers which area changed so a backend presents only that.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,10 @@ public:
     // Colours above 15 act as 15 (and below 0 as 0).
     void setColour(int colour);
     // Rows outside 1-30 and columns outside 1-80 are moved to the nearest one.
-    void locate(int row, int column);
+    void locate(int row, int column) {
+        row_ = std::clamp(row, 1, kRows);
+        column_ = std::clamp(column, 1, kColumns);
+    }
     // Bytes are code-page-437 characters.
     void printText(std::string_view text, bool lineEnd) {
         if (text.size() == 1 && column_ <= kColumns) {

@@ -36,8 +36,6 @@ void ScriptedRandom::script(std::vector<double> values) {
 
 HeadlessBackend::HeadlessBackend(double startSecondsSinceMidnight)
     : origin_(std::llround(startSecondsSinceMidnight * static_cast<double>(kPitHz))) {
-    // What a fresh display shows: black, like the console's first picture.
-    presented_.clearChanged();
     random_.onSeed([this](double seed) { seedings_.push_back({now_, seed, keysRead()}); });
 }
 
@@ -54,19 +52,28 @@ void HeadlessBackend::present(const Framebuffer& screen) {
     }
     if (presentedStale_) {
         // Pictures were skipped: the whole of this one.
-        presented_.copyArea(screen, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+        shown().copyArea(screen, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
         presentedStale_ = false;
     } else {
-        for (const PixelRect& area : screen.changedAreas()) presented_.copyArea(screen, area);
+        for (const PixelRect& area : screen.changedAreas()) shown().copyArea(screen, area);
     }
-    presented_.clearChanged();
-    if (keepPictures_) kept_.push_back({now_, presented_});
-    if (watcher_) watcher_(presented_, now_);
+    shown().clearChanged();
+    if (keepPictures_) kept_.push_back({now_, shown()});
+    if (watcher_) watcher_(shown(), now_);
+}
+
+Framebuffer& HeadlessBackend::shown() const {
+    if (!presented_) {
+        // What a fresh display shows: black, like the console's first picture.
+        presented_ = std::make_unique<Framebuffer>();
+        presented_->clearChanged();
+    }
+    return *presented_;
 }
 
 const Framebuffer& HeadlessBackend::presented() const {
     if (presentedStale_) throw std::logic_error("the presented picture was not kept (keepNoPicture)");
-    return presented_;
+    return shown();
 }
 
 PitCycles HeadlessBackend::nextFrame() {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <span>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -195,7 +196,9 @@ private:
     std::vector<PitCycles> silenceTimes_;
     std::vector<std::size_t> silencedAfter_;  // tones_.size() at each silence
     ScriptedRandom random_;
-    Framebuffer presented_;
+    // Made when first needed: a run that keeps no picture never needs it.
+    mutable std::unique_ptr<Framebuffer> presented_;
+    Framebuffer& shown() const;
     bool keepNoPicture_ = false;
     // Presents make no copy: no picture kept and no watcher (worked out when
     // one of those changes, not at every present).
