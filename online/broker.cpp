@@ -54,7 +54,10 @@ Broker::Broker(const std::string& url, const std::string& heard, std::function<v
     : nats_(std::make_unique<Nats>()), wake_(std::move(wake)) {
     natsStatus status = natsOptions_Create(&nats_->options);
     if (status == NATS_OK) status = natsOptions_SetURL(nats_->options, url.c_str());
-    if (status == NATS_OK) status = natsOptions_SetUserInfo(nats_->options, "vexa", "vexa");
+    // The broker's user for this side (broker-rules.conf): the inviting side
+    // hears keys (.g) and may send only pictures, the other the other way round.
+    const char* user = heard.ends_with(".g") ? "vexa-host" : "vexa-guest";
+    if (status == NATS_OK) status = natsOptions_SetUserInfo(nats_->options, user, "vexa");
     if (status == NATS_OK) status = natsOptions_SetName(nats_->options, "vexa-desktop");
     if (status == NATS_OK) status = natsOptions_SetMaxReconnect(nats_->options, -1);
     if (status == NATS_OK) status = natsOptions_SetReconnectWait(nats_->options, 1000);

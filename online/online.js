@@ -45,6 +45,10 @@ Module.vexaOnline = (function () {
   // Keys from far away: a burst of this many, then this many a second.
   var KEY_BURST = 20;
   var KEYS_PER_SECOND = 20;
+  // Keys sent this recently may have gone with a lost connection: sent
+  // again (the inviting side takes each once) when it goes or after a welcome.
+  var KEYS_AGAIN_MS = 3000;
+  var KEYS_KEPT = 64;
 
   // keyToPicture: ms from a key sent here to the next picture drawn from the other side.
   var online = (status.online = {
@@ -62,14 +66,18 @@ Module.vexaOnline = (function () {
   var sendChain = Promise.resolve();
   var receiveChain = Promise.resolve();
   var lastFrom = 0;  // sequence number of the last message taken from the other side
+  var lastKey = 0;  // the same for the far side's keys
+  var keysTaken = [];  // the numbers of the last keys taken, to know one sent again
 
-  // The broker: ?broker= on the address, else beside the page (behind the
-  // same host under /broker where the page is https).
-  function brokerUrl() {
+  // The broker: ?broker= on the address (one, or the nodes of a cluster
+  // with commas between), else beside the page (behind the same host
+  // under /broker where the page is https). With several the client goes
+  // to another when the one it has goes away.
+  function brokerUrls() {
     var asked = address.get('broker');
-    if (asked) return asked;
-    if (location.protocol === 'https:') return 'wss://' + location.host + '/broker';
-    return 'ws://' + (location.hostname || '127.0.0.1') + ':4223';
+    if (asked) return asked.split(',').filter(Boolean);
+    if (location.protocol === 'https:') return ['wss://' + location.host + '/broker'];
+    return ['ws://' + (location.hostname || '127.0.0.1') + ':4223'];
   }
 
   function log(what) {
@@ -139,9 +147,11 @@ Module.vexaOnline = (function () {
     return out;
   }
 
-  // Sends in the order asked, though sealing takes its time.
-  function send(side, kind, body) {
-    var seq = ++sequence;
+  // Sends in the order asked, though sealing takes its time; gives the
+  // message's sequence number. `again` sends a message sent before, under
+  // its own number.
+  function send(side, kind, body, again) {
+    var seq = again || ++sequence;
     sendChain = sendChain.then(async function () {
       var data = await seal(side, kind, seq, body);
       if (!nc || nc.isClosed()) return;
@@ -151,6 +161,7 @@ Module.vexaOnline = (function () {
     }).catch(function (e) {
       log('niet verzonden: ' + e);
     });
+    return seq;
   }
 
   // A message from `side`: its kind, sequence number and body, or null
@@ -174,8 +185,12 @@ Module.vexaOnline = (function () {
       return null;
     }
     var seq = new DataView(plain.buffer).getFloat64(1);
-    if (!(seq > lastFrom)) {
-      drop('volgorde ' + seq + ' na ' + lastFrom);
+    // Keys keep an order of their own: one sent again after a lost
+    // connection (under its own number) may come after a later hello.
+    var last = kind === 'k' ? lastKey : lastFrom;
+    if (!(seq > last)) {
+      if (kind === 'k' && keysTaken.indexOf(seq) >= 0) return null;  // sent again, and had come
+      drop('volgorde ' + seq + ' na ' + last);
       return null;
     }
     return { kind: kind, seq: seq, body: plain.subarray(9) };
@@ -183,9 +198,11 @@ Module.vexaOnline = (function () {
 
   async function connectBroker() {
     var nats = await import('./nats.js');
+    // The broker lets the inviting side send only pictures (.h) and hear
+    // only keys (.g), the other side the other way round (broker.conf).
     nc = await nats.connect({
-      servers: brokerUrl(),
-      user: 'vexa',
+      servers: brokerUrls(),
+      user: online.role === 'host' ? 'vexa-host' : 'vexa-guest',
       pass: 'vexa',
       name: 'vexa-page',
       reconnect: true,
@@ -194,17 +211,21 @@ Module.vexaOnline = (function () {
       pingInterval: 10000,
     });
     online.state = 'connected';
+    online.server = nc.getServer();
     (async function () {
       for await (var change of nc.status()) {
         if (change.type === 'pingTimer') continue;
+        online.server = nc.getServer();
         if (change.type === 'reconnect') online.reconnects = (online.reconnects || 0) + 1;
         log('verbinding: ' + change.type + ' ' + (change.data || ''));
         connectionChanged(change.type);
+        if (change.type === 'disconnect' && onDisconnect) onDisconnect();
         if (change.type === 'reconnect' && onReconnect) onReconnect();
       }
     })();
   }
   var onReconnect = null;
+  var onDisconnect = null;
 
   function listen(side, handle) {
     // In the order they came, though opening them takes its time.
@@ -457,7 +478,9 @@ Module.vexaOnline = (function () {
     heard();
     var key = body.slice(17);
     if (key.length === 2 && key[0] !== 0) return drop('toets die geen toets is');
-    lastFrom = message.seq;
+    lastKey = message.seq;
+    keysTaken.push(message.seq);
+    if (keysTaken.length > KEYS_KEPT) keysTaken.shift();
     var now = performance.now();
     keyTokens = Math.min(KEY_BURST, keyTokens + ((now - keyTokensAt) / 1000) * KEYS_PER_SECOND);
     keyTokensAt = now;
@@ -507,6 +530,12 @@ Module.vexaOnline = (function () {
     }
     if (!(await joinBroker(secret))) return new Promise(function () {});
     listen('g', fromGuest);
+    // Pictures sent as the connection went were lost, and with them maybe
+    // keys on their way here: the whole picture again, with which the far
+    // side sends its last keys again.
+    onReconnect = function () {
+      if (guest) welcome(guest, guestNonce);
+    };
     var link = location.origin + location.pathname + location.search + '#spel=' + toBase64Url(secret);
     online.link = link;
     var share = navigator.share
@@ -542,6 +571,20 @@ Module.vexaOnline = (function () {
   var everWelcomed = false;
   var ended = null;
   var helloTimer = 0;
+  var keysSent = [];  // { seq, body, at } of the last ones
+
+  function sendKeysAgain() {
+    var since = performance.now() - KEYS_AGAIN_MS;
+    keysSent = keysSent.filter(function (k) {
+      return k.at >= since;
+    });
+    keysSent.forEach(function (k) {
+      // Under the hello now welcomed (or about to be): the keys are this tab's.
+      var body = k.body.slice();
+      body.set(helloNonce, 9);
+      send('g', 'k', body, k.seq);
+    });
+  }
 
   function hello() {
     if (online.state === 'elsewhere') return;
@@ -583,6 +626,7 @@ Module.vexaOnline = (function () {
       online.state = 'playing';
       heard();
       say([]);
+      sendKeysAgain();
       return;
     }
     // Before the welcome its own picture is not complete: what comes is not yet for us.
@@ -648,7 +692,8 @@ Module.vexaOnline = (function () {
       body.set(me, 1);
       body.set(helloNonce, 9);
       body.set(bytes, 17);
-      send('g', 'k', body);
+      keysSent.push({ seq: send('g', 'k', body), body: body, at: performance.now() });
+      if (keysSent.length > KEYS_KEPT) keysSent.shift();
       if (!keySentAt) {
         keySentAt = performance.now();
         keySent = bytes[bytes.length - 1];
@@ -656,6 +701,7 @@ Module.vexaOnline = (function () {
     });
     onReconnect = hello;
     keepAlive('g', 1, me);
+    onDisconnect = sendKeysAgain;
     hello();
     // Until the inviting side answers (it may be reloading), ask again now and then.
     helloTimer = setInterval(function () {

@@ -219,7 +219,7 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   // The broker lets a page hear only a game's two subjects: not all of them.
   const refused = await stranger.evaluate(async () => {
     const nats = await import('./nats.js');
-    const nc = await nats.connect({ servers: new URLSearchParams(location.search).get('broker'), user: 'vexa', pass: 'vexa' });
+    const nc = await nats.connect({ servers: new URLSearchParams(location.search).get('broker'), user: 'vexa-guest', pass: 'vexa' });
     const sub = nc.subscribe('vexa.>');
     try {
       for await (const m of sub) return `heard ${m.subject}`;
