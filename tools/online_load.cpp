@@ -1,0 +1,743 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Many games with someone far away at once through one broker, as the
+// pages play them: each inviting side runs the real game (headless, the
+// computer as player 1, the far one's keys as player 2) and sends every
+// changed area as a sealed picture; each far side sends sealed keys as
+// a moment after the pictures its last key brought have come, and times
+// the first of them. The messages are the page's (online/online.js): the same
+// subjects, users, seal and bodies. Prints games held, messages a second,
+// key-to-picture percentiles, CPU and memory of this process and of the
+// broker. tools/online-load starts a broker and runs it.
+//
+// online_load --broker nats://127.0.0.1:PORT [--games N] [--seconds S]
+//             [--warm-up S] [--pause-ms MS] [--side both|host|guest]
+//             [--seed S] [--broker-pid PID] [--delivery-threads N] [--linger S] [--check]
+// The two sides may run in two processes (one --side each, the same
+// --seed and --games): the game's secrets come from the seed.
+#include <nats/nats.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "computer/computer_option.h"
+#include "computer/computer_seat.h"
+#include "computer/strategy.h"
+#include "flow/finish.h"
+#include "flow/program.h"
+#include "online/picture_runs.h"
+#include "online/remote_seat.h"
+#include "online/secret.h"
+#include "platform/console.h"
+#include "platform/headless/headless_backend.h"
+#include "seats/seats.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vexa::online::Bytes;
+using vexa::online::GameSeal;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::cerr << "online_load: " << what << '\n';
+    std::exit(1);
+}
+
+// ---- What is counted.
+
+struct Counts {
+    std::atomic<std::uint64_t> sent{0};
+    std::atomic<std::uint64_t> received{0};
+    std::atomic<std::uint64_t> sentBytes{0};
+    std::atomic<std::uint64_t> bad{0};
+    std::atomic<std::uint64_t> keys{0};
+    std::atomic<std::uint64_t> late{0};   // no picture within a second of a key
+    std::atomic<std::uint64_t> moves{0};
+    std::atomic<std::uint64_t> games{0};  // whole games played to their end
+};
+Counts counts;
+std::atomic<bool> measuring{false};
+std::atomic<bool> stopping{false};
+std::mutex samplesMutex;
+// Key to picture, ms, while measuring: swaps (the dice redrawn) and
+// confirms (the move drawn).
+std::vector<float> swapSamples;
+std::vector<float> confirmSamples;
+
+struct Options {
+    std::string broker;
+    int games = 1000;
+    double seconds = 20;
+    double warmUp = 5;
+    double pauseMs = 100;
+    std::string side = "both";
+    std::uint64_t seed = 1;
+    long brokerPid = 0;
+    int deliveryThreads = 32;
+    double linger = 0;  // seconds on after the measuring, for the other side's process
+    bool check = false;  // exit 1 unless every game was held and no message was bad  // the client library's threads that hand messages over
+};
+
+std::span<const std::uint8_t> dataOf(natsMsg* msg) {
+    return {reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg))};
+}
+
+natsConnection* connectAs(const Options& options, const char* user, const std::string& name) {
+    natsOptions* opts = nullptr;
+    natsConnection* nc = nullptr;
+    if (natsOptions_Create(&opts) != NATS_OK) fail("no NATS options");
+    natsOptions_SetURL(opts, options.broker.c_str());
+    natsOptions_SetUserInfo(opts, user, "vexa");
+    natsOptions_SetName(opts, name.c_str());
+    natsOptions_UseGlobalMessageDelivery(opts, true);
+    natsOptions_SetMaxReconnect(opts, -1);
+    natsOptions_SetReconnectWait(opts, 500);
+    natsOptions_SetTimeout(opts, 10000);
+    natsOptions_SetSendAsap(opts, true);  // a page's message goes out as it is made
+    natsStatus s = NATS_OK;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        s = natsConnection_Connect(&nc, opts);
+        if (s == NATS_OK) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    natsOptions_Destroy(opts);
+    if (s != NATS_OK) fail(std::string("no connection to the broker at ") + options.broker + ": " + natsStatus_GetText(s));
+    return nc;
+}
+
+void publish(natsConnection* nc, const std::string& subject, const Bytes& data) {
+    if (natsConnection_Publish(nc, subject.c_str(), data.data(), static_cast<int>(data.size())) == NATS_OK) {
+        counts.sent++;
+        counts.sentBytes += data.size();
+    }
+}
+
+double firstSequence() {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count()) *
+           1000.0;
+}
+
+// ---- The inviting side: the real game, headless, its pictures sealed out.
+
+struct Stop {};
+
+class Host;
+
+// The headless backend with each presented area sent to the far side.
+class SendingBackend final : public vexa::Backend {
+public:
+    SendingBackend(vexa::HeadlessBackend& inner, Host& host) : inner_(inner), host_(host) {}
+    void attach(vexa::Keyboard& keyboard) override { inner_.attach(keyboard); }
+    vexa::PitCycles now() override { return inner_.now(); }
+    vexa::PitCycles timeOfDayOrigin() override { return inner_.timeOfDayOrigin(); }
+    void present(const vexa::Framebuffer& screen) override;
+    vexa::PitCycles nextFrame() override { return inner_.nextFrame(); }
+    void waitUntil(vexa::PitCycles deadline, const std::function<bool()>& wakeWhen) override {
+        inner_.waitUntil(deadline, wakeWhen);
+    }
+    void playTones(std::span<const vexa::TonePart> parts) override { inner_.playTones(parts); }
+    void silence() override { inner_.silence(); }
+    void restoreDisplay() override { inner_.restoreDisplay(); }
+    vexa::RandomSource& random() override { return inner_.random(); }
+
+private:
+    vexa::HeadlessBackend& inner_;
+    Host& host_;
+};
+
+class Host {
+public:
+    Host(const Options& options, const GameSeal& game, int number)
+        : options_(options), game_(game), number_(number) {}
+    ~Host() {
+        if (sub_ != nullptr) natsSubscription_Destroy(sub_);
+        if (nc_ != nullptr) natsConnection_Destroy(nc_);
+    }
+
+    void connect() {
+        nc_ = connectAs(options_, "vexa-host", "load-host-" + std::to_string(number_));
+        if (natsConnection_Subscribe(&sub_, nc_, game_.subject('g').c_str(), &Host::onMessage, this) != NATS_OK) {
+            fail("no subscription");
+        }
+    }
+
+    void run() {
+        thread_ = std::thread([this] {
+            try {
+                while (!stopping) playOneGame();
+            } catch (const Stop&) {
+            }
+        });
+    }
+    void close() {
+        natsSubscription_Unsubscribe(sub_);
+        natsConnection_Close(nc_);
+    }
+    void join() {
+        {
+            std::lock_guard lock(mutex_);
+            wake_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // From the game's present: the changed areas to the far side.
+    void presented(const vexa::Framebuffer& screen) {
+        screen_ = &screen;
+        takeHellos();
+        if (!guest_) return;
+        for (const vexa::PixelRect& area : screen.changedAreas()) {
+            if (!area.empty()) send('p', vexa::online::encodeArea(screen, area));
+        }
+    }
+
+private:
+    struct Incoming {
+        char kind;
+        Bytes body;
+    };
+
+    static void onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
+        auto* self = static_cast<Host*>(closure);
+        counts.received++;
+        std::string why;
+        auto opened = self->game_.open('g', dataOf(msg), why);
+        natsMsg_Destroy(msg);
+        if (!opened || (opened->kind != 'h' && opened->kind != 'k') || !(opened->sequence > self->lastFrom_)) {
+            counts.bad++;
+            return;
+        }
+        self->lastFrom_ = opened->sequence;
+        std::lock_guard lock(self->mutex_);
+        self->inbox_.push_back({opened->kind, std::move(opened->body)});
+        self->wake_.notify_all();
+    }
+
+    void send(char kind, const Bytes& body) { publish(nc_, game_.subject('h'), game_.seal('h', kind, ++sequence_, body)); }
+
+    // Hellos are answered with the whole picture; keys wait for the game.
+    void takeHellos() {
+        std::deque<Incoming> hellos;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = inbox_.begin(); it != inbox_.end();) {
+                if (it->kind == 'h') {
+                    hellos.push_back(std::move(*it));
+                    it = inbox_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (const Incoming& hello : hellos) {
+            if (hello.body.size() != 16 || screen_ == nullptr) continue;
+            guest_ = Bytes(hello.body.begin(), hello.body.begin() + 8);
+            Bytes body(hello.body);
+            const Bytes picture = vexa::online::encodeArea(*screen_, {0, 0, vexa::Framebuffer::kWidth, vexa::Framebuffer::kHeight});
+            body.insert(body.end(), picture.begin(), picture.end());
+            send('w', body);
+        }
+    }
+
+    // The game waits for a key: the far one's in his choice, else the
+    // person here's (the rules pages, the end), who skips on at once.
+    void idle(vexa::HeadlessBackend& backend, vexa::Keyboard& keyboard) {
+        if (mover_ != 2) {
+            backend.press(std::string(1, '\x1b'));
+            return;
+        }
+        for (;;) {
+            takeHellos();
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping || !inbox_.empty(); });
+            if (stopping) throw Stop{};
+            if (inbox_.front().kind == 'h') continue;
+            Incoming key = std::move(inbox_.front());
+            inbox_.pop_front();
+            lock.unlock();
+            // player 2, the guest who joined, 1 or 2 bytes
+            if (!guest_ || key.body.size() < 10 || key.body.size() > 11 || key.body[0] != 2 ||
+                !std::equal(guest_->begin(), guest_->end(), key.body.begin() + 1)) {
+                counts.bad++;
+                continue;
+            }
+            const std::string bytes(key.body.begin() + 9, key.body.end());
+            keyboard.press(bytes, 2);
+            if (!keyboard.empty()) return;
+        }
+    }
+
+    void playOneGame() {
+        vexa::HeadlessBackend inner;
+        inner.keepNoPicture();
+        SendingBackend backend(inner, *this);
+        vexa::Console console(backend);
+        vexa::Seats seats(std::make_unique<vexa::computer::ComputerSeat>(
+                              vexa::computer::makeComputer(vexa::ComputerLevel::kEasy), 0.0),
+                          std::make_unique<vexa::online::RemoteSeat>());
+        seats.attach(console.keyboard());
+        inner.setOnIdle([&] { idle(inner, console.keyboard()); });
+        vexa::GameState state{};
+        mover_ = 0;
+        // The game as runGame plays it, without the rules pages: who plays
+        // online has read them, and they blink on the clock until a key.
+        try {
+            console.setGraphicsMode();
+            vexa::startGame(console, state);
+            const auto beforeChoice = [this, &seats](const vexa::GameState& visible) {
+                seats.choiceBegins(visible);
+                mover_ = visible.currentPlayer;
+            };
+            while (vexa::playTurn(console, state, beforeChoice)) {
+                mover_ = 0;
+                counts.moves++;
+            }
+            mover_ = 0;
+            vexa::finishGame(console, state);
+        } catch (const vexa::ProgramExit&) {
+            counts.games++;
+        }
+        screen_ = nullptr;
+    }
+
+    const Options& options_;
+    const GameSeal& game_;
+    int number_;
+    natsConnection* nc_ = nullptr;
+    natsSubscription* sub_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Incoming> inbox_;
+    double lastFrom_ = 0;  // on the delivery thread only
+    double sequence_ = firstSequence();
+    std::optional<Bytes> guest_;
+    const vexa::Framebuffer* screen_ = nullptr;
+    int mover_ = 0;
+};
+
+void SendingBackend::present(const vexa::Framebuffer& screen) {
+    host_.presented(screen);
+    inner_.present(screen);
+}
+
+// ---- The far side: keys out, pictures in, timed.
+
+class Scheduler;
+
+class Guest {
+public:
+    Guest(const Options& options, const GameSeal& game, int number, Scheduler& scheduler, std::uint64_t seed)
+        : options_(options), game_(game), number_(number), scheduler_(scheduler), rng_(seed) {
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (auto& b : me_) b = static_cast<std::uint8_t>(byte(rng_));
+    }
+    ~Guest() {
+        if (sub_ != nullptr) natsSubscription_Destroy(sub_);
+        if (nc_ != nullptr) natsConnection_Destroy(nc_);
+    }
+    void connect() {
+        nc_ = connectAs(options_, "vexa-guest", "load-guest-" + std::to_string(number_));
+        if (natsConnection_Subscribe(&sub_, nc_, game_.subject('h').c_str(), &Guest::onMessage, this) != NATS_OK) {
+            fail("no subscription");
+        }
+    }
+    // Called by the scheduler: a hello until welcomed, then the next key.
+    void due();
+    void start();
+    void close() {
+        natsSubscription_Unsubscribe(sub_);
+        natsConnection_Close(nc_);
+    }
+    bool held() const { return picturesAfterKeys_.load() > 0; }
+    void startCounting() { picturesAfterKeys_ = 0; }
+
+private:
+    static void onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure);
+    void send(char kind, const Bytes& body) { publish(nc_, game_.subject('g'), game_.seal('g', kind, ++sequence_, body)); }
+
+    const Options& options_;
+    const GameSeal& game_;
+    int number_;
+    Scheduler& scheduler_;
+    std::mt19937_64 rng_;
+    std::array<std::uint8_t, 8> me_{};
+    std::array<std::uint8_t, 8> nonce_{};
+    natsConnection* nc_ = nullptr;
+    natsSubscription* sub_ = nullptr;
+    std::mutex mutex_;
+    bool welcomed_ = false;
+    bool waitingForPicture_ = false;
+    Clock::time_point keySentAt_{};
+    int keysSent_ = 0;
+    char lastKey_ = 0;
+    // The next step's time. A picture moves it later without a word to
+    // the scheduler, which finds it when the guest comes up; only a sooner
+    // one is asked for again (no time is asked for more than once or twice).
+    Clock::time_point nextAt_{};
+    Clock::time_point soonestAsked_ = Clock::time_point::max();
+    void stepAt(Clock::time_point when);
+    double lastFrom_ = 0;
+    double sequence_ = firstSequence();
+    std::atomic<std::uint64_t> picturesAfterKeys_{0};
+};
+
+// One thread for every far side's next step, in time order.
+class Scheduler {
+public:
+    void at(Clock::time_point when, Guest* guest) {
+        std::lock_guard lock(mutex_);
+        const bool sooner = queue_.empty() || when < queue_.top().when;
+        queue_.push({when, guest});
+        if (sooner) wake_.notify_one();
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stopping) {
+            if (queue_.empty()) {
+                wake_.wait_for(lock, std::chrono::milliseconds(100));
+                continue;
+            }
+            const Item next = queue_.top();
+            if (next.when > Clock::now()) {
+                wake_.wait_until(lock, next.when);
+                continue;
+            }
+            queue_.pop();
+            lock.unlock();
+            next.guest->due();
+            lock.lock();
+        }
+    }
+    void stop() {
+        std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    }
+
+private:
+    struct Item {
+        Clock::time_point when;
+        Guest* guest;
+        bool operator<(const Item& other) const { return when > other.when; }
+    };
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::priority_queue<Item> queue_;
+};
+
+void Guest::start() {
+    std::lock_guard lock(mutex_);
+    stepAt(Clock::now());
+}
+
+// With the guest's mutex held.
+void Guest::stepAt(Clock::time_point when) {
+    nextAt_ = when;
+    if (when >= soonestAsked_) return;
+    soonestAsked_ = when;
+    scheduler_.at(when, this);
+}
+
+void Guest::due() {
+    std::unique_lock lock(mutex_);
+    soonestAsked_ = Clock::time_point::max();
+    if (nextAt_ > Clock::now()) {
+        stepAt(nextAt_);
+        return;
+    }
+    if (!welcomed_) {
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (auto& b : nonce_) b = static_cast<std::uint8_t>(byte(rng_));
+        Bytes body(me_.begin(), me_.end());
+        body.insert(body.end(), nonce_.begin(), nonce_.end());
+        send('h', body);
+        stepAt(Clock::now() + std::chrono::seconds(2));
+        return;
+    }
+    if (waitingForPicture_) {
+        // No picture a second after the key: counted, and the next key.
+        counts.late++;
+    }
+    // Swap, swap again or confirm, as a player plays: x x Tab.
+    const char key = (keysSent_ % 3 == 2) ? '\t' : 'x';
+    ++keysSent_;
+    Bytes body{2};
+    body.insert(body.end(), me_.begin(), me_.end());
+    body.push_back(static_cast<std::uint8_t>(key));
+    keySentAt_ = Clock::now();
+    lastKey_ = key;
+    waitingForPicture_ = true;
+    send('k', body);
+    counts.keys++;
+    stepAt(Clock::now() + std::chrono::seconds(1));
+}
+
+void Guest::onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
+    auto* self = static_cast<Guest*>(closure);
+    const Clock::time_point now = Clock::now();
+    counts.received++;
+    std::string why;
+    auto opened = self->game_.open('h', dataOf(msg), why);
+    natsMsg_Destroy(msg);
+    std::unique_lock lock(self->mutex_);
+    if (!opened || !(opened->sequence > self->lastFrom_)) {
+        counts.bad++;
+        return;
+    }
+    self->lastFrom_ = opened->sequence;
+    if (opened->kind == 'w') {
+        if (opened->body.size() < 16 || !std::equal(self->me_.begin(), self->me_.end(), opened->body.begin()) ||
+            !std::equal(self->nonce_.begin(), self->nonce_.end(), opened->body.begin() + 8)) {
+            return;
+        }
+        if (!self->welcomed_) {
+            self->welcomed_ = true;
+            self->stepAt(now);
+        }
+        return;
+    }
+    if (opened->kind != 'p' || !self->welcomed_) return;
+    if (self->waitingForPicture_) {
+        self->waitingForPicture_ = false;
+        const double ms = std::chrono::duration<double, std::milli>(now - self->keySentAt_).count();
+        self->picturesAfterKeys_++;
+        if (measuring) {
+            std::lock_guard samplesLock(samplesMutex);
+            (self->lastKey_ == '\t' ? confirmSamples : swapSamples).push_back(static_cast<float>(ms));
+        }
+    }
+    // The player presses his next key a moment after the picture has
+    // settled (the last of a move's pictures: a roll is many).
+    std::uniform_real_distribution<double> pause(0.5 * self->options_.pauseMs, 1.5 * self->options_.pauseMs);
+    const auto next = now + std::chrono::microseconds(static_cast<long long>(1000.0 * pause(self->rng_)));
+    self->stepAt(next);
+}
+
+// ---- CPU and memory, from /proc.
+
+struct Usage {
+    double cpuSeconds = 0;
+    long rssKb = 0;
+    long peakKb = 0;
+};
+
+Usage usageOf(long pid) {
+    Usage usage;
+    const std::string base = pid == 0 ? "/proc/self" : "/proc/" + std::to_string(pid);
+    std::ifstream stat(base + "/stat");
+    std::string line;
+    if (std::getline(stat, line)) {
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        unsigned long long utime = 0;
+        unsigned long long stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::stoull(field);
+            if (i == 15) stime = std::stoull(field);
+        }
+        usage.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    std::ifstream status(base + "/status");
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) usage.rssKb = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) usage.peakKb = std::atol(line.c_str() + 6);
+    }
+    return usage;
+}
+
+double percentile(std::vector<float>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) fail(arg + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (arg == "--broker") options.broker = value();
+            else if (arg == "--games") options.games = std::stoi(value());
+            else if (arg == "--seconds") options.seconds = std::stod(value());
+            else if (arg == "--warm-up") options.warmUp = std::stod(value());
+            else if (arg == "--pause-ms") options.pauseMs = std::stod(value());
+            else if (arg == "--side") options.side = value();
+            else if (arg == "--seed") options.seed = std::stoull(value());
+            else if (arg == "--broker-pid") options.brokerPid = std::stol(value());
+            else if (arg == "--delivery-threads") options.deliveryThreads = std::stoi(value());
+            else if (arg == "--check") options.check = true;
+            else if (arg == "--linger") options.linger = std::stod(value());
+            else fail("unknown option " + arg);
+        } catch (const std::logic_error&) {
+            fail("not a number after " + arg);
+        }
+    }
+    if (options.broker.empty()) fail("--broker nats://HOST:PORT is needed");
+    if (options.games < 1 || options.seconds <= 0 || options.warmUp < 0) fail("--games and --seconds must be above 0");
+    if (options.side != "both" && options.side != "host" && options.side != "guest") fail("--side is both, host or guest");
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    const bool hosts = options.side != "guest";
+    const bool guests = options.side != "host";
+    // Enough descriptors for every connection, and threads to deliver.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (nats_Open(-1) != NATS_OK) fail("the NATS library did not start");
+    nats_SetMessageDeliveryPoolSize(options.deliveryThreads);
+
+    // The games' secrets from the seed: two processes (--side) find the same games.
+    std::mt19937_64 secrets(options.seed);
+    std::vector<GameSeal> keys;
+    keys.reserve(static_cast<std::size_t>(options.games));
+    for (int i = 0; i < options.games; ++i) {
+        vexa::online::Secret secret{};
+        for (auto& b : secret) b = static_cast<std::uint8_t>(secrets());
+        keys.emplace_back(secret);
+    }
+    const Clock::time_point start = Clock::now();
+    std::vector<std::unique_ptr<Host>> hostList;
+    std::vector<std::unique_ptr<Guest>> guestList;
+    Scheduler scheduler;
+    for (int i = 0; i < options.games; ++i) {
+        if (hosts) hostList.push_back(std::make_unique<Host>(options, keys[static_cast<std::size_t>(i)], i));
+        if (guests) {
+            guestList.push_back(std::make_unique<Guest>(options, keys[static_cast<std::size_t>(i)], i, scheduler,
+                                                         options.seed * 1000003 + static_cast<std::uint64_t>(i)));
+        }
+    }
+    // Connected a few at a time side by side, as players come.
+    auto connectAll = [](auto& list) {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> connecting;
+        for (int t = 0; t < 8; ++t) {
+            connecting.emplace_back([&] {
+                for (std::size_t i = next++; i < list.size(); i = next++) list[i]->connect();
+            });
+        }
+        for (auto& t : connecting) t.join();
+    };
+    connectAll(hostList);
+    for (auto& host : hostList) host->run();
+    connectAll(guestList);
+    std::thread scheduling([&] { scheduler.run(); });
+    for (auto& guest : guestList) guest->start();
+    std::cerr << "online_load: " << options.games << " games connected (" << options.side << ") in "
+              << secondsSince(start) << " s; warming up " << options.warmUp << " s\n";
+
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.warmUp));
+    for (auto& guest : guestList) guest->startCounting();
+    const Usage selfBefore = usageOf(0);
+    const Usage brokerBefore = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
+    const std::uint64_t sentBefore = counts.sent, receivedBefore = counts.received, bytesBefore = counts.sentBytes;
+    const std::uint64_t keysBefore = counts.keys, lateBefore = counts.late, movesBefore = counts.moves;
+    const Clock::time_point windowStart = Clock::now();
+    measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+    measuring = false;
+    const double window = secondsSince(windowStart);
+    const Usage selfAfter = usageOf(0);
+    const Usage brokerAfter = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
+    const std::uint64_t sent = counts.sent - sentBefore, received = counts.received - receivedBefore;
+    const std::uint64_t sentBytes = counts.sentBytes - bytesBefore;
+    const auto held = static_cast<int>(std::count_if(guestList.begin(), guestList.end(), [](auto& g) { return g->held(); }));
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.linger));
+
+    stopping = true;
+    scheduler.stop();
+    scheduling.join();
+    for (auto& host : hostList) host->join();
+    // No message is delivered to what is gone.
+    for (auto& guest : guestList) guest->close();
+    for (auto& host : hostList) host->close();
+    guestList.clear();
+    hostList.clear();
+
+    std::vector<float> sorted;
+    std::vector<float> swaps;
+    std::vector<float> confirms;
+    {
+        std::lock_guard lock(samplesMutex);
+        swaps = swapSamples;
+        confirms = confirmSamples;
+    }
+    sorted = swaps;
+    sorted.insert(sorted.end(), confirms.begin(), confirms.end());
+    for (auto* list : {&sorted, &swaps, &confirms}) std::sort(list->begin(), list->end());
+    std::printf("online-load: %d games (%s side), %.1f s measured after %.1f s warm-up, a key %.0f ms (on average) after the last picture\n",
+                options.games, options.side.c_str(), window, options.warmUp, options.pauseMs);
+    if (guests) {
+        std::printf("games held: %d of %d (a picture came after a key while measured)\n", held, options.games);
+        std::printf("keys: %.0f/s, %llu without a picture within 1 s\n",
+                    static_cast<double>(counts.keys - keysBefore) / window,
+                    static_cast<unsigned long long>(counts.late - lateBefore));
+        for (auto [name, list] : {std::pair{"key to picture", &sorted}, std::pair{"  swaps", &swaps},
+                                  std::pair{"  confirms", &confirms}}) {
+            std::printf("%s: %zu keys, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", name, list->size(),
+                        percentile(*list, 50), percentile(*list, 95), percentile(*list, 99),
+                        list->empty() ? 0.0 : static_cast<double>(list->back()));
+        }
+    }
+    if (hosts) {
+        std::printf("moves: %.0f/s, whole games played %llu\n", static_cast<double>(counts.moves - movesBefore) / window,
+                    static_cast<unsigned long long>(counts.games.load()));
+    }
+    std::printf("messages: %.0f/s sent, %.0f/s received, %.2f MB/s sent; %llu bad\n", static_cast<double>(sent) / window,
+                static_cast<double>(received) / window, static_cast<double>(sentBytes) / window / 1e6,
+                static_cast<unsigned long long>(counts.bad.load()));
+    std::printf("this process (%s): CPU %.2f cores, memory %.0f MB (peak %.0f MB)\n", options.side.c_str(),
+                (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / window, static_cast<double>(selfAfter.rssKb) / 1024.0,
+                static_cast<double>(selfAfter.peakKb) / 1024.0);
+    if (options.brokerPid) {
+        std::printf("broker: CPU %.2f cores, memory %.0f MB (peak %.0f MB)\n",
+                    (brokerAfter.cpuSeconds - brokerBefore.cpuSeconds) / window,
+                    static_cast<double>(brokerAfter.rssKb) / 1024.0, static_cast<double>(brokerAfter.peakKb) / 1024.0);
+    }
+    // Waits for the library's threads, which free the messages they still held.
+    nats_CloseAndWait(2000);
+    if (options.check && (counts.bad > 0 || (guests && (held < options.games || sorted.empty())))) {
+        std::fprintf(stderr, "online_load: not every game was held, or a message was bad\n");
+        return 1;
+    }
+    return 0;
+}
