@@ -213,8 +213,13 @@ test('the internet\'s configurations parse, and the unit file is sound', (t) => 
     assert.equal(run.status, 0, `${file}: ${run.stdout}${run.stderr}`);
   };
   valid('broker.conf', { VEXA_BROKER_PORT: '4223' });
-  valid('deploy/behind-proxy.conf', { VEXA_NODE: 'vexa-1', VEXA_ROUTES: '' });
-  valid('deploy/behind-proxy.conf', { VEXA_NODE: 'vexa-1', VEXA_ROUTES: '"nats://10.0.0.2:6222","nats://10.0.0.3:6222"' });
+  const node = { VEXA_NODE: 'vexa-1', VEXA_ROUTE_PASSWORD: 'route-secret' };
+  valid('deploy/behind-proxy.conf', { ...node, VEXA_ROUTES: '' });
+  valid('deploy/behind-proxy.conf', { ...node,
+    VEXA_ROUTES: '"nats://vexa-route:route-secret@10.0.0.2:6222","nats://vexa-route:route-secret@10.0.0.3:6222"' });
+  const open = spawnSync(natsServer, ['-t', '-c', join(online, 'deploy/behind-proxy.conf')], {
+    env: { ...process.env, VEXA_NODE: 'vexa-1', VEXA_ROUTES: '' }, encoding: 'utf8' });
+  assert.notEqual(open.status, 0, 'no node starts without the routes\' password');
   // With a certificate of its own: the broker reads the files when it checks.
   const dir = mkdtempSync(join(tmpdir(), 'vexa-tls-'));
   try {
