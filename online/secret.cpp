@@ -38,6 +38,17 @@ Bytes hkdf(const Secret& secret, std::string_view info, std::size_t length) {
 
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// Fetched once: OpenSSL 3 fetches the legacy cipher object at every use,
+// under a lock all threads share (the load tool seals for a thousand games).
+const EVP_CIPHER* aes128Gcm() {
+    static EVP_CIPHER* const cipher = [] {
+        EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-128-GCM", nullptr);
+        if (fetched == nullptr) throw std::runtime_error("no AES-128-GCM in this OpenSSL");
+        return fetched;
+    }();
+    return cipher;
+}
+
 std::string boundIn(char side, const std::string& id) { return side + id; }
 
 }  // namespace
@@ -131,7 +142,7 @@ Bytes GameSeal::seal(char side, char kind, double sequence, std::span<const std:
     const Cipher cipher(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
     int last = 0;
-    if (!cipher || EVP_EncryptInit_ex(cipher.get(), EVP_aes_128_gcm(), nullptr, key_.data(), out.data()) != 1 ||
+    if (!cipher || EVP_EncryptInit_ex(cipher.get(), aes128Gcm(), nullptr, key_.data(), out.data()) != 1 ||
         EVP_EncryptUpdate(cipher.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
                           static_cast<int>(aad.size())) != 1 ||
         EVP_EncryptUpdate(cipher.get(), out.data() + 12, &length, plain.data(), static_cast<int>(plain.size())) != 1 ||
@@ -156,7 +167,7 @@ std::optional<Opened> GameSeal::open(char side, std::span<const std::uint8_t> da
     unsigned char tag[16];
     std::memcpy(tag, data.data() + 12 + sealedSize, 16);
     const bool opened =
-        cipher && EVP_DecryptInit_ex(cipher.get(), EVP_aes_128_gcm(), nullptr, key_.data(), data.data()) == 1 &&
+        cipher && EVP_DecryptInit_ex(cipher.get(), aes128Gcm(), nullptr, key_.data(), data.data()) == 1 &&
         EVP_DecryptUpdate(cipher.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
                           static_cast<int>(aad.size())) == 1 &&
         EVP_DecryptUpdate(cipher.get(), plain.data(), &length, data.data() + 12, static_cast<int>(sealedSize)) == 1 &&
