@@ -262,6 +262,7 @@ private:
         for (const Incoming& hello : hellos) {
             if (hello.body.size() != 16 || screen_ == nullptr) continue;
             guest_ = Bytes(hello.body.begin(), hello.body.begin() + 8);
+            guestNonce_.assign(hello.body.begin() + 8, hello.body.end());
             Bytes body(hello.body);
             const Bytes picture = vexa::online::encodeArea(*screen_, {0, 0, vexa::Framebuffer::kWidth, vexa::Framebuffer::kHeight});
             body.insert(body.end(), picture.begin(), picture.end());
@@ -285,13 +286,14 @@ private:
             Incoming key = std::move(inbox_.front());
             inbox_.pop_front();
             lock.unlock();
-            // player 2, the guest who joined, 1 or 2 bytes
-            if (!guest_ || key.body.size() < 10 || key.body.size() > 11 || key.body[0] != 2 ||
-                !std::equal(guest_->begin(), guest_->end(), key.body.begin() + 1)) {
+            // player 2, the guest who joined, the hello welcomed last, 1 or 2 bytes
+            if (!guest_ || key.body.size() < 18 || key.body.size() > 19 || key.body[0] != 2 ||
+                !std::equal(guest_->begin(), guest_->end(), key.body.begin() + 1) ||
+                !std::equal(guestNonce_.begin(), guestNonce_.end(), key.body.begin() + 9)) {
                 counts.bad++;
                 continue;
             }
-            const std::string bytes(key.body.begin() + 9, key.body.end());
+            const std::string bytes(key.body.begin() + 17, key.body.end());
             keyboard.press(bytes, 2);
             if (!keyboard.empty()) return;
         }
@@ -342,6 +344,7 @@ private:
     double lastFrom_ = 0;  // on the delivery thread only
     double sequence_ = firstSequence();
     std::optional<Bytes> guest_;
+    Bytes guestNonce_;
     const vexa::Framebuffer* screen_ = nullptr;
     int mover_ = 0;
 };
@@ -493,6 +496,7 @@ void Guest::due() {
     ++keysSent_;
     Bytes body{2};
     body.insert(body.end(), me_.begin(), me_.end());
+    body.insert(body.end(), nonce_.begin(), nonce_.end());
     body.push_back(static_cast<std::uint8_t>(key));
     keySentAt_ = Clock::now();
     lastKey_ = key;
