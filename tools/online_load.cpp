@@ -101,9 +101,11 @@ struct Options {
     std::string side = "both";
     std::uint64_t seed = 1;
     long brokerPid = 0;
+    // The client library's threads that hand messages over, shared by all
+    // subscriptions; 0: a thread of its own for each.
     int deliveryThreads = 32;
     double linger = 0;  // seconds on after the measuring, for the other side's process
-    bool check = false;  // exit 1 unless every game was held and no message was bad  // the client library's threads that hand messages over
+    bool check = false;  // exit 1 unless every game was held and no message was bad
 };
 
 std::span<const std::uint8_t> dataOf(natsMsg* msg) {
@@ -117,7 +119,7 @@ natsConnection* connectAs(const Options& options, const char* user, const std::s
     natsOptions_SetURL(opts, options.broker.c_str());
     natsOptions_SetUserInfo(opts, user, "vexa");
     natsOptions_SetName(opts, name.c_str());
-    natsOptions_UseGlobalMessageDelivery(opts, true);
+    natsOptions_UseGlobalMessageDelivery(opts, options.deliveryThreads > 0);
     natsOptions_SetMaxReconnect(opts, -1);
     natsOptions_SetReconnectWait(opts, 500);
     natsOptions_SetTimeout(opts, 10000);
@@ -628,7 +630,7 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     if (nats_Open(-1) != NATS_OK) fail("the NATS library did not start");
-    nats_SetMessageDeliveryPoolSize(options.deliveryThreads);
+    if (options.deliveryThreads > 0) nats_SetMessageDeliveryPoolSize(options.deliveryThreads);
 
     // The games' secrets from the seed: two processes (--side) find the same games.
     std::mt19937_64 secrets(options.seed);
@@ -691,7 +693,10 @@ int main(int argc, char** argv) {
     scheduler.stop();
     scheduling.join();
     for (auto& host : hostList) host->join();
-    // No message is delivered to what is gone.
+    // No message is delivered to what is gone: what is on its way arrives
+    // first (libnats loses a message its delivery threads still hold when
+    // the subscription goes), then the subscriptions and connections close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto& guest : guestList) guest->close();
     for (auto& host : hostList) host->close();
     guestList.clear();
