@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/steps.h"
@@ -146,11 +148,22 @@ bool reachRoll(VexaSession& vexa) {
 bool reach(VexaSession& vexa, Moment moment) {
     switch (moment) {
         case Moment::kIntroTune: {
-            // The title comes with the tune; the body text after it.
-            const auto seen = vexa.waitFor(
-                [](const Picture& p) { return p.text(3, 1, static_cast<int>(kTitle.size())) == kTitle; }, kStartBound);
-            EXPECT_TRUE(seen) << vexa.lookError();
-            return !seen || introTunePlaying(*seen);
+            // Told by the recording, which the disk driver writes as it
+            // plays: a look (a whole screenshot read) comes too late on a
+            // loaded machine, and one that still showed the title alone
+            // could come as the tune's last note sounded, over by the time
+            // the way out went. Caught: the tune heard from its first note
+            // with two notes or more still to come (about 90 ms each).
+            std::vector<xtest::HeardTone> tones;
+            const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+            while ((tones.empty() || tones.front().length() < kSampleRate / 100) && vexa.program().running() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                tones = xtest::findTones(vexa.recording(), kSampleRate);
+            }
+            EXPECT_FALSE(tones.empty()) << "no tune heard; stderr: " << vexa.program().errorOutput();
+            return tones.empty() ||
+                   (std::abs(tones.front().frequency - kTunePitches.front()) < 3.0 && tones.size() + 2 <= kIntroNotes);
         }
         case Moment::kPagePrompt:
             EXPECT_TRUE(vexa.waitFor(pageOneShown, kStartBound)) << vexa.lookError();
