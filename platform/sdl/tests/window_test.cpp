@@ -161,8 +161,10 @@ protected:
     }
 
     // The probe's tune in the recording: its pitches, and lengths and
-    // onsets exact to the sample; closes the probe.
-    void checkRecordedTune() {
+    // onsets exact to the sample; closes the probe. `beforeTheDevice`: the
+    // tune came as the program started, when the sound device may still be
+    // opening.
+    void checkRecordedTune(bool beforeTheDevice) {
         ASSERT_TRUE(tuneHold(*probe_)) << probe_->errorOutput();
         // playMusic returned as its last note began; wait until the recording
         // holds that note and silence after it, so closing cuts nothing.
@@ -174,7 +176,10 @@ protected:
         for (;;) {
             samples = xtest::readFloatSamples(audioFile());
             tones = xtest::findTones(samples, kRate);
-            if (tones.size() >= 4 && static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) break;
+            if (!tones.empty() && std::abs(tones.back().frequency - 523) < 3.0 &&
+                static_cast<std::int64_t>(samples.size()) > tones.back().end + kRate / 10) {
+                break;
+            }
             if (std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(20ms);
         }
@@ -187,7 +192,12 @@ protected:
         samples = xtest::readFloatSamples(audioFile());
         tones = xtest::findTones(samples, kRate);
 
-        ASSERT_EQ(tones.size(), 4u);
+        std::string heard;
+        for (const xtest::HeardTone& tone : tones) {
+            heard += " " + std::to_string(std::lround(tone.frequency)) + " Hz at " + std::to_string(tone.begin);
+        }
+        ASSERT_TRUE(tones.size() == 4u || (beforeTheDevice && !tones.empty() && tones.size() < 4u))
+            << "heard:" << heard << " of " << samples.size() << " samples";
         // At tempo 120 a note of length 16 sounds 64 music ticks and rests 9; a
         // pause of length 16 lasts 75 ticks.
         const PitCycles sounding = 64 * kMusicTickCycles;
@@ -195,6 +205,20 @@ protected:
         const PitCycles pause = 75 * kMusicTickCycles;
         const PitCycles onsets[] = {0, note, 2 * note, 3 * note + pause};
         const int pitches[] = {262, 330, 392, 523};
+        // A device that opened more than a buffer after the tune began (on a
+        // loaded machine) leaves out the notes due before its first buffer,
+        // and only those; the rest keep their times. The recording begins
+        // with that buffer, tied to the clock a buffer (512 samples) before
+        // it came, and a note due within that buffer would have sounded
+        // whole: a note left out was due before.
+        const std::size_t missing = 4 - tones.size();
+        if (missing > 0) {
+            const double dueBefore =
+                static_cast<double>(onsets[missing] - onsets[missing - 1]) * kRate / kPitHz - 512;
+            EXPECT_LT(static_cast<double>(tones[0].begin), dueBefore)
+                << "a note due after the device opened was left out; heard:" << heard;
+            std::cout << "window test: the device opened late, " << missing << " notes left out" << std::endl;
+        }
         // A span of exactly s samples, with its ends rounded to whole samples,
         // covers floor(s) or ceil(s) of them.
         const auto roundedSpan = [](PitCycles cycles, std::int64_t measured) {
@@ -202,12 +226,13 @@ protected:
             return measured == static_cast<std::int64_t>(std::floor(exact)) ||
                    measured == static_cast<std::int64_t>(std::ceil(exact));
         };
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_NEAR(tones[i].frequency, pitches[i], 1.0) << "tone " << i;
+        for (std::size_t i = 0; i < tones.size(); ++i) {
+            const std::size_t n = missing + i;
+            EXPECT_NEAR(tones[i].frequency, pitches[n], 1.0) << "tone " << n;
             EXPECT_TRUE(roundedSpan(sounding, tones[i].length()))
-                << "tone " << i << " lasts " << tones[i].length() << " samples";
-            EXPECT_TRUE(roundedSpan(onsets[i], tones[i].begin - tones[0].begin))
-                << "tone " << i << " starts " << tones[i].begin - tones[0].begin << " after the first";
+                << "tone " << n << " lasts " << tones[i].length() << " samples";
+            EXPECT_TRUE(roundedSpan(onsets[n] - onsets[missing], tones[i].begin - tones[0].begin))
+                << "tone " << n << " starts " << tones[i].begin - tones[0].begin << " after the first heard";
         }
     }
 
@@ -396,7 +421,7 @@ TEST_F(WindowTest, TuneIsRecordedWithItsPitchesAndSampleExactLengths) {
         SCOPED_TRACE(mode);
         std::filesystem::remove(audioFile());
         ASSERT_NO_FATAL_FAILURE(startProbe(mode, "disk"));
-        ASSERT_NO_FATAL_FAILURE(checkRecordedTune());
+        ASSERT_NO_FATAL_FAILURE(checkRecordedTune(std::string(mode) == "tunefirst"));
         probe_.reset();
     }
 }
