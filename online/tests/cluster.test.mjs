@@ -2,8 +2,8 @@
 // A game with someone far away through a cluster of three brokers (real
 // nats-server nodes, routed on loopback, each with its WebSocket port):
 // both pages know all three; the node the far page is on is killed
-// mid-game, right before the far one's key, and the game goes on with
-// no key and no move lost.
+// mid-game, right before the far one's key, and later (that node back)
+// the inviting page's, and the game goes on with no key and no move lost.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -29,18 +29,16 @@ function freePort() {
 // Three nodes on the repository's configuration (its users and limits),
 // with the cluster's routes given on the command line.
 const nodes = [];
-async function startCluster() {
-  const ports = [];
-  for (let i = 0; i < 3; i++) ports.push({ ws: await freePort(), route: await freePort() });
-  const routes = ports.map((p) => `nats://127.0.0.1:${p.route}`).join(',');
-  await Promise.all(ports.map((p, i) => new Promise((resolve, reject) => {
-    const node = { ...p, log: '', ready: false };
+let routes = '';
+function startNode(node) {
+  return new Promise((resolve, reject) => {
+    const i = nodes.indexOf(node);
+    Object.assign(node, { log: '', ready: false, gone: false });
     node.process = spawn(process.env.VEXA_NATS_SERVER || 'nats-server', ['-c', brokerConfig,
-      '--name', `vexa-${i + 1}`, '--cluster_name', 'vexa', '--cluster', `nats://127.0.0.1:${p.route}`, '--routes', routes], {
-      env: { ...process.env, VEXA_BROKER_PORT: String(p.ws) },
+      '--name', `vexa-${i + 1}`, '--cluster_name', 'vexa', '--cluster', `nats://127.0.0.1:${node.route}`, '--routes', routes], {
+      env: { ...process.env, VEXA_BROKER_PORT: String(node.ws) },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
-    nodes.push(node);
     const timer = setTimeout(() => reject(new Error(`node ${i + 1} did not join its cluster:\n${node.log}`)), 10000);
     node.process.on('exit', (code) => {
       node.gone = true;
@@ -56,7 +54,17 @@ async function startCluster() {
         resolve();
       }
     });
-  })));
+  });
+}
+async function startCluster() {
+  for (let i = 0; i < 3; i++) nodes.push({ ws: await freePort(), route: await freePort() });
+  routes = nodes.map((node) => `nats://127.0.0.1:${node.route}`).join(',');
+  await Promise.all(nodes.map(startNode));
+}
+async function killNode(node) {
+  const gone = new Promise((done) => node.process.once('exit', done));
+  node.process.kill('SIGKILL');
+  await gone;
 }
 before(startCluster);
 after(() => nodes.forEach((node) => node.process.kill()));
@@ -77,7 +85,7 @@ async function assertSamePictures(host, guest, when) {
   }, 10000, () => `${when}: ${differing} pixels differ between the two screens`);
 }
 
-test('a broker node of three killed mid-game, the far page\'s own: the game goes on, no key and no move lost', async () => {
+test('a broker node of three killed mid-game, the far page\'s own, later the inviting page\'s: the game goes on, no key and no move lost', async () => {
   const servers = nodes.map((node) => `ws://127.0.0.1:${node.ws}`).join(',');
   const host = await openGame(chromium.browser, chromium.server, { query: `?broker=${servers}` });
   await host.keyboard.press('Digit3');
@@ -92,31 +100,34 @@ test('a broker node of three killed mid-game, the far page\'s own: the game goes
   await skipIntroToBoard(host);
   await assertSamePictures(host, guest, 'the board');
 
-  let killed = null;
+  // Killed, each right before a key of the far one's: first the far page's
+  // node (its key goes into a dying connection), then, with that node back,
+  // the inviting page's (the key reaches a node that routes it to a dead one).
+  const killed = [];
   let guestKeys = 0;
   // Each press must bring the game's next wait for a key: a key lost in the
   // fail-over never does, and playTurns checks every cell after every move.
   await playTurns(host, async (action, player) => {
     await assertSamePictures(host, guest, `before ${action} of player ${player}`);
-    if (player === 2 && !killed && ++guestKeys === 2) {
-      killed = await nodeOf(guest);
-      assert.ok(killed, `the far page is on one of the nodes: ${(await online(guest)).server}`);
-      const gone = new Promise((done) => killed.process.once('exit', done));
-      const hostNode = await nodeOf(host);
-      killed.process.kill('SIGKILL');
-      await gone;
-      console.log(`inviting page on node ${nodes.indexOf(hostNode) + 1}, far page on node ${nodes.indexOf(killed) + 1}: ` +
-        `node ${nodes.indexOf(killed) + 1} killed; the far page's key follows at once`);
+    if (player === 2 && (++guestKeys === 2 || guestKeys === 4)) {
+      if (killed.length === 1) await startNode(killed[0]);
+      const [hostNode, guestNode] = [await nodeOf(host), await nodeOf(guest)];
+      const victim = killed.length === 0 ? guestNode : hostNode;
+      assert.ok(victim, `each page is on one of the nodes: ${(await online(host)).server}, ${(await online(guest)).server}`);
+      await killNode(victim);
+      killed.push(victim);
+      console.log(`inviting page on node ${nodes.indexOf(hostNode) + 1}, far page on node ${nodes.indexOf(guestNode) + 1}: ` +
+        `node ${nodes.indexOf(victim) + 1} killed; the far page's key follows at once`);
     }
     const page = player === 1 ? host : guest;
     const key = action === 'swap' ? (player === 1 ? 'ArrowLeft' : 'KeyX') : (player === 1 ? 'Enter' : 'Tab');
     await page.keyboard.press(key);
     await assertSamePictures(host, guest, `after ${action} of player ${player}`);
   });
-  assert.ok(killed, 'a node was killed mid-game');
+  assert.equal(killed.length, 2, 'two nodes were killed mid-game, one at a time');
   for (const [name, page] of [['inviting', host], ['far', guest]]) {
     const now = await nodeOf(page);
-    assert.ok(now && now !== killed, `each page is on a living node: ${(await online(page)).server}`);
+    assert.ok(now && !now.gone, `each page is on a living node: ${(await online(page)).server}`);
     console.log(`${name} page now on node ${nodes.indexOf(now) + 1}, ${(await online(page)).reconnects || 0} reconnects`);
   }
   assert.deepEqual((await online(host)).dropped, [], 'nothing dropped by the inviting page');
