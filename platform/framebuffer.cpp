@@ -206,7 +206,12 @@ void Framebuffer::mergeChanged(PixelRect area) {
 }
 
 void Framebuffer::clear() {
-    pixels_.fill(0);
+    const int top = std::max(dirtyTop_, 0), bottom = std::min(dirtyBottom_, kHeight);
+    if (top < bottom) {
+        std::memset(&pixels_[static_cast<std::size_t>(top) * kWidth], 0, static_cast<std::size_t>(bottom - top) * kWidth);
+    }
+    dirtyTop_ = kHeight;
+    dirtyBottom_ = 0;
     cells_.fill(0);
     unpaintedCount_ = 0;
     row_ = 1;

@@ -683,6 +683,10 @@ TEST(Text, PaintedWhenReadAsIfPaintedAtOnce) {
             }
             if (kind == 8) other.printText("x", false);
             (void)eager.data();  // read at once
+            // A clear blackens every pixel, whatever was drawn before it.
+            if (kind == 9 && clear) {
+                ASSERT_EQ(std::count(eager.data(), eager.data() + W * H, 0), W * H);
+            }
         }
         SCOPED_TRACE(round);
         ASSERT_TRUE(std::equal(lazy.data(), lazy.data() + W * H, eager.data()));
