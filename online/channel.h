@@ -17,7 +17,10 @@
 namespace vexa::online {
 
 // Each side says it is still here this often (the page's ALIVE_EVERY_MS).
-inline constexpr PitCycles kAliveEvery = kPitHz * 3 / 2;
+inline constexpr PitCycles kAliveEvery = kPitHz;
+// Nothing heard from the other side for this long: he is gone, and the
+// screen says it waits for him (the page's GONE_AFTER_MS).
+inline constexpr PitCycles kGoneAfter = kPitHz * 3;
 // Tones a message carries at most.
 inline constexpr std::size_t kMostTones = 256;
 

@@ -45,11 +45,20 @@ public:
                 channel_.send('a', me_);
                 nextAlive_ = window_.now() + kAliveEvery;
             }
+            // The inviting side gone (its connection or ours, or a restart):
+            // the picture stays, the bottom row says so, and hellos ask
+            // until it answers.
+            if (welcomed_ && window_.now() - lastHeard_ > kGoneAfter) {
+                welcomed_ = false;
+                nextHello_ = window_.now();
+                setLine("Wacht op speler 1 ...");
+            }
             if (!welcomed_ && window_.now() >= nextHello_) {
-                if (everWelcomed_ || sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
+                if (!everWelcomed_ && sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
                 hello();
             }
-            const PitCycles until = std::min(welcomed_ ? kForever : nextHello_, everWelcomed_ ? nextAlive_ : kForever);
+            const PitCycles until = std::min({welcomed_ ? lastHeard_ + kGoneAfter + 1 : nextHello_,
+                                               everWelcomed_ ? nextAlive_ : kForever});
             window_.waitUntil(until, [this] { return broker_.hasIncoming() || !keyboard_.empty(); });
         }
     }
@@ -62,6 +71,13 @@ private:
         game_->locate(14, static_cast<int>(Framebuffer::kColumns - words.size()) / 2 + 1);
         game_->printText(words, false);
         show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    }
+
+    // Who plays whom, or that it waits, over the bottom rows.
+    void setLine(const std::string& words) {
+        if (words == line_.words()) return;
+        line_ = PlayersLine(words);
+        show({0, line_.top(), Framebuffer::kWidth, Framebuffer::kHeight});
     }
 
     // What the game drew here, with who plays whom over the bottom rows.
@@ -116,10 +132,13 @@ private:
             show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
             welcomed_ = true;
             everWelcomed_ = true;
+            lastHeard_ = window_.now();
+            setLine(kGuestPlayers);
             return;
         }
         // Before the welcome the picture here is not complete: what comes is not yet for us.
         if (!welcomed_) return;
+        lastHeard_ = window_.now();
         if (message->kind == 'a') return channel_.took(message->sequence);
         if (message->kind == 's') {
             channel_.took(message->sequence);
@@ -176,6 +195,7 @@ private:
     std::unique_ptr<Framebuffer> shown_ = std::make_unique<Framebuffer>();
     PitCycles busyUntil_ = 0;       // the end of the tones handed to the window
     PitCycles nextAlive_ = 0;
+    PitCycles lastHeard_ = 0;
     bool welcomed_ = false;
     bool everWelcomed_ = false;
     int sentHellos_ = 0;

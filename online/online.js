@@ -35,8 +35,8 @@ Module.vexaOnline = (function () {
   var LARGEST = 60000;  // below the broker's max_payload, above a whole picture
   var SMALLEST = 12 + 16 + 9;  // nonce, seal tag, kind and sequence number
   var HELLO_EVERY_MS = 2000;
-  var ALIVE_EVERY_MS = 1500;
-  var GONE_AFTER_MS = 4500;
+  var ALIVE_EVERY_MS = 1000;
+  var GONE_AFTER_MS = 3000;
   // Hellos from far away, each answered with the whole picture: a burst of
   // this many, then one a second.
   var HELLO_BURST = 5;

@@ -388,8 +388,11 @@ test('a desktop joins a page\'s game by its link: the same picture in its window
     await desktopPlays(host, desktop);
     // The desktop program restarted: it takes its place again (its id is
     // kept in its state folder), sees the game where it stood and plays on.
+    await host.waitForFunction(() => window.vexaState.online.waiting === true, null, { timeout: 10000 });
+    assert.match(await host.locator('#notice').innerText(), /Wacht op speler 2/, 'the page waits for the desktop gone');
     desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
     assert.equal(await desktop.ready(), 'ready');
+    await host.waitForFunction(() => window.vexaState.online.waiting === false, null, { timeout: 10000 });
     await assertDesktopShowsHost(host, desktop, 'after the desktop\'s restart');
     for (let i = 0; i < 6 && (await mover(host)) === '1'; i++) await pressOn(host, 'Enter', host);
     const waits = await keyWaits(host);
@@ -397,6 +400,14 @@ test('a desktop joins a page\'s game by its link: the same picture in its window
     await waitForKeyWait(host, waits);
     await assertDesktopShowsHost(host, desktop, 'the desktop\'s move after its restart');
     assert.deepEqual((await online(host)).dropped, [], 'nothing dropped');
+    // The page gone: the desktop keeps the picture and says on its bottom row that it waits.
+    const bottom = (picture) => Buffer.from(picture.subarray(kGameRows)).toString('hex');
+    const withPlayers = bottom(await desktop.look());
+    const gamePart = (await desktop.look()).subarray(0, kGameRows);
+    await host.close();
+    await waitFor(async () => bottom(await desktop.look()) !== withPlayers, 15000,
+      () => 'the desktop\'s bottom row did not change when the page went');
+    assert.deepEqual((await desktop.look()).subarray(0, kGameRows), gamePart, 'the game\'s picture stays');
     await desktop.quit();
   } finally {
     desktop.kill();
