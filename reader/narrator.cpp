@@ -80,16 +80,8 @@ std::string blockedLine(const BlockedLine& line) {
 
 }  // namespace
 
-std::string words(std::string_view dutch, std::initializer_list<std::string> values) {
-    std::string text(translated(kReaderContext, dutch));
-    int n = 1;
-    for (const std::string& value : values) {
-        const std::string mark = "{" + number(n++) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
-            text.replace(at, mark.size(), value);
-        }
-    }
-    return text;
+std::string words(std::string_view dutch, std::initializer_list<std::string_view> values) {
+    return translated(kReaderContext, dutch, values);
 }
 
 std::string screenText(const Framebuffer& screen, int first, int last, Rows rows) {

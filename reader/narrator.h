@@ -24,7 +24,7 @@ inline constexpr std::string_view kReaderContext = "page: screen reader";
 
 // The spoken language's text for `dutch` (in kReaderContext), each {1},
 // {2} ... filled with the value in its place.
-std::string words(std::string_view dutch, std::initializer_list<std::string> values = {});
+std::string words(std::string_view dutch, std::initializer_list<std::string_view> values = {});
 
 // What the page is told: a text to speak, the board as text (kept to be
 // read on request), or that from now on any key, even one the game takes

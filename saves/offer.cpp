@@ -14,14 +14,8 @@ namespace {
 constexpr const char* kLevelWords[] = {"makkelijk", "normaal", "sterk"};
 
 // The spoken language's text for `dutch`, with {1}, {2} ... filled in.
-std::string filled(std::string_view dutch, std::initializer_list<std::string> values) {
-    std::string text(translated(kOfferContext, dutch));
-    int n = 1;
-    for (const std::string& value : values) {
-        const std::string mark = "{" + std::to_string(n++) + "}";
-        if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-    }
-    return text;
+std::string filled(std::string_view dutch, std::initializer_list<std::string_view> values) {
+    return translated(kOfferContext, dutch, values);
 }
 
 }  // namespace

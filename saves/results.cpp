@@ -75,7 +75,10 @@ std::string formatResultLine(const GameResult& result) {
     std::string line = std::string(kLineTag) + " " + std::to_string(kLineVersion) + " " +
                        std::to_string(result.finishedAt) + " " + std::to_string(result.seats.computerPlays) + " " +
                        std::to_string(result.seats.computerLevel);
-    for (const int total : result.totals) line += " " + std::to_string(total);
+    for (const int total : result.totals) {
+        line += ' ';
+        line += std::to_string(total);
+    }
     return line + " " + hex32(crcOf(line)) + "\n";
 }
 

@@ -70,8 +70,13 @@ std::string translated(std::string_view context, std::string_view source,
     std::string text{translated(context, source)};
     int n = 1;
     for (const std::string_view value : values) {
-        const std::string mark = "{" + std::to_string(n++) + "}";
-        if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+        // Built in place: GCC 12 warns falsely (-Wrestrict) on "{" + ... + "}".
+        std::string mark = std::to_string(n++);
+        mark.insert(mark.begin(), '{');
+        mark.push_back('}');
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
     }
     return text;
 }

@@ -43,7 +43,7 @@ const Catalogue* spoken();
 // The spoken language's text for a Dutch one; the Dutch itself when Dutch is
 // spoken or the catalogue lacks it.
 std::string_view translated(std::string_view context, std::string_view source);
-// The same with {1}, {2} ... filled in with `values`, each mark once.
+// The same with every {1}, {2} ... filled in with `values`.
 std::string translated(std::string_view context, std::string_view source, std::initializer_list<std::string_view> values);
 
 // The first language of a list (parted by ':' or ','; "en-GB", "en_GB.UTF-8"
