@@ -361,7 +361,13 @@ function startDesktop(args, env = {}) {
       child.stdin.end('quit\n');
       return new Promise((done) => child.on('exit', done));
     },
-    kill: () => child.kill(),
+    // Its stdin closed, the tool ends and takes vexa and its Xvfb with it;
+    // a signal would leave them behind.
+    kill: () => {
+      if (child.exitCode !== null) return;
+      child.stdin.end();
+      setTimeout(() => child.kill(), 5000).unref();
+    },
   };
 }
 
