@@ -29,9 +29,23 @@ std::string_view computerChoiceText(ComputerPlays plays) {
     return words("2  tegen de computer");
 }
 
+// Under the computer's choice: its level left of the middle and who begins
+// right of it, each with its key, where a tap on its half changes it.
+void printComputerSettings(Framebuffer& screen, ComputerPlays plays, ComputerLevel level) {
+    const std::string levelPart =
+        std::string{kLevelKey} + "  " + std::string(words("niveau: ")) + std::string(words(levelName(level)));
+    const std::string beginsPart = std::string{kBeginnerKey} + "  " + std::string(words("begint: ")) +
+                                   std::string(plays == ComputerPlays::kPlayer2 ? words("jij") : words("computer"));
+    screen.setColour(3);
+    screen.locate(kComputerSettingsRow, Framebuffer::kColumns / 2 - static_cast<int>(levelPart.size()));
+    screen.printText(levelPart, false);
+    screen.locate(kComputerSettingsRow, Framebuffer::kColumns / 2 + 2);
+    screen.printText(beginsPart, false);
+}
+
 }  // namespace
 
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst, std::string_view savedGame,
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, ComputerLevel level, bool computerFirst, std::string_view savedGame,
                      std::span<const std::string> lastResults, std::string_view otherLanguage) {
     screen.clear();
     // A double frame in the title colour of the rules pages.
@@ -60,12 +74,14 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
     screen.setColour(computerFirst && !saved ? 14 : 7);
     screen.locate(kComputerRow, column);
     screen.printText(computer, false);
+    printComputerSettings(screen, offered, level);
     screen.setColour(7);
     screen.locate(kFarAwayRow, column);
     screen.printText(farAway, false);
     printCentred(screen, 21,
-                 words(saved ? "druk op 1, 2, 3 of 4, of klik op je keuze;" : "druk op 1, 2 of 3, of klik op je keuze;"), 14);
-    printCentred(screen, 22, words("een andere toets kiest de gele keuze"), 14);
+                 words(saved ? "kies met 1, 2, 3 of 4, of tik of klik erop;" : "kies met 1, 2 of 3, of tik of klik erop;"),
+                 14);
+    printCentred(screen, 22, words("RETURN kiest de gele keuze"), 14);
     if (!lastResults.empty()) {
         printCentred(screen, 24, words("laatste uitslagen (speler 1 - speler 2)"), 3);
         for (std::size_t i = 0; i < lastResults.size() && i < 4; ++i) {
@@ -81,6 +97,20 @@ void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFi
 
 bool startSwitchesLanguage(int key, int row) {
     return key == kLanguageKey || key == kLanguageKey + ('a' - 'A') || row == kLanguageRow;
+}
+
+bool startChangesLevel(int key, int row, int column) {
+    return key == kLevelKey || key == kLevelKey + ('a' - 'A') ||
+           (row == kComputerSettingsRow && column <= Framebuffer::kColumns / 2);
+}
+
+bool startChangesBeginner(int key, int row, int column) {
+    return key == kBeginnerKey || key == kBeginnerKey + ('a' - 'A') ||
+           (row == kComputerSettingsRow && column > Framebuffer::kColumns / 2);
+}
+
+ComputerPlays otherBeginner(ComputerPlays plays) {
+    return plays == ComputerPlays::kPlayer2 ? ComputerPlays::kPlayer1 : ComputerPlays::kPlayer2;
 }
 
 std::string_view languageName(const Catalogue* catalogue) {

@@ -21,6 +21,11 @@ inline constexpr int kTwoPlayersRow = 15;
 inline constexpr int kComputerRow = 17;
 inline constexpr int kFarAwayRow = 19;
 inline constexpr int kCarryOnRow = 13;
+// Under the computer's choice: its level (key N or a tap on its half) and
+// who begins (key B or a tap on its half); each shows the screen again.
+inline constexpr int kComputerSettingsRow = 18;
+inline constexpr char kLevelKey = 'N';
+inline constexpr char kBeginnerKey = 'B';
 inline constexpr std::string_view kTwoPlayersText = "1  twee spelers";
 inline constexpr std::string_view kCarryOnText = "3  verder met het bewaarde spel";
 inline constexpr std::string_view kFarAwayWords = "met iemand op afstand";
@@ -34,19 +39,28 @@ inline constexpr std::string_view kLanguageNameContext = "screen: language name"
 inline constexpr std::string_view kDutchName = "Nederlands";
 
 // The start screen, drawn with the console's own font and colours: the
-// computer's choice as `offered` plays it, and in yellow when it is the one
-// any key takes. With `savedGame` (its description) the third choice
+// computer's choice as `offered` plays it at `level`, and in yellow when it
+// is the one any key takes. With `savedGame` (its description) the third choice
 // carries it on and is the yellow one, the description on row 29 below;
 // the last finished games (`lastResults`, at most four, newest first) stand
 // on rows 24 to 28 under the frame. With `otherLanguage` (its name), the
 // frame's last row offers it.
-void drawStartScreen(Framebuffer& screen, ComputerPlays offered, bool computerFirst,
+void drawStartScreen(Framebuffer& screen, ComputerPlays offered, ComputerLevel level, bool computerFirst,
                      std::string_view savedGame = {}, std::span<const std::string> lastResults = {},
                      std::string_view otherLanguage = {});
 
 // Whether a press switches the language: key L (or l) or a click on its row.
 // It chooses nothing else, so check it first.
 bool startSwitchesLanguage(int key, int row);
+
+// Whether a press changes the computer's level (to the next, round) or who
+// begins against it: its key (either case), or a tap on its half of the
+// settings row (`column` the text column, 1 to 80). Neither starts a game.
+bool startChangesLevel(int key, int row, int column);
+bool startChangesBeginner(int key, int row, int column);
+// Who the computer plays once the other begins: player 2 after player 1
+// and back; the computer against itself becomes player 2 (the person begins).
+ComputerPlays otherBeginner(ComputerPlays plays);
 
 // A language's name in its own words; Dutch's for none.
 std::string_view languageName(const Catalogue* catalogue);

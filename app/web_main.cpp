@@ -16,6 +16,7 @@
 #include "app/language.h"
 #include "app/page_language.h"
 #include "app/page_look.h"
+#include "app/page_moments.h"
 #include "app/page_storage.h"
 #include "app/players.h"
 #include "app/start_screen.h"
@@ -86,7 +87,7 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     offered.plays = asked >= 1 && asked <= 3 ? static_cast<ComputerPlays>(asked) : ComputerPlays::kNobody;
     const int level = backend.offeredLevel();
     if (level >= 0 && level <= 2) offered.level = static_cast<ComputerLevel>(level);
-    const bool computerFirst = offered.plays != ComputerPlays::kNobody;
+    bool computerFirst = offered.plays != ComputerPlays::kNobody;
     if (!computerFirst) offered.plays = ComputerPlays::kPlayer2;
 
     // The last few finished games, newest first; a damaged history shows what it can.
@@ -98,9 +99,10 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     Framebuffer screen;
     StartPress press;
     // The language key switches the words and shows the screen again.
+    // So do the computer's level and who begins, which make its choice the yellow one.
     for (;;) {
-        app::drawStartScreen(screen, offered.plays, computerFirst, saved ? saves::describeSavedGame(*saved) : "",
-                             last, app::languageName(nextLanguage()));
+        app::drawStartScreen(screen, offered.plays, offered.level, computerFirst,
+                             saved ? saves::describeSavedGame(*saved) : "", last, app::languageName(nextLanguage()));
         backend.present(screen);
         // The screen's words, and which choice the yellow is, which a
         // screen reader cannot see.
@@ -109,13 +111,25 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
                                       reader::words("Een andere toets kiest: {1}", {reader::screenText(screen, yellow, yellow,
                                                                                                       reader::Rows::kParted)}) +
                                       ' ' + reader::words("Control+punt leest dit opnieuw voor."));
+        backend.showMoment(app::startMoment(saved != nullptr, offered.plays, offered.level));
         press = backend.waitForStartPress();
+        if (app::startChangesLevel(press.key, press.row, press.column)) {
+            offered.level = static_cast<ComputerLevel>((static_cast<int>(offered.level) + 1) % 3);
+            computerFirst = true;
+            continue;
+        }
+        if (app::startChangesBeginner(press.key, press.row, press.column)) {
+            offered.plays = app::otherBeginner(offered.plays);
+            computerFirst = true;
+            continue;
+        }
         if (!app::startSwitchesLanguage(press.key, press.row)) break;
         const Catalogue* next = nextLanguage();
         speakOnPage(next != nullptr ? next->language : kDutch);
         tellPageWords(backend);
         app::rememberPageLanguage(next != nullptr ? next->language : kDutch);
     }
+    backend.showMoment(app::quietMoment());
     StartChoice choice{offered, false};
     if (app::startChoosesFarAway(press.key, press.row, saved != nullptr)) {
         choice.players.plays = ComputerPlays::kNobody;
@@ -131,6 +145,12 @@ StartChoice waitForStart(vexa::WebBackend& backend, const vexa::saves::SavedGame
     if (!app::startChoosesComputer(press.key, press.row, computerFirst)) choice.players.plays = ComputerPlays::kNobody;
     backend.showPlayers(app::whoPlaysWhom(choice.players));
     return choice;
+}
+
+// The page's buttons and taps follow the game's moments.
+vexa::Seats watched(vexa::WebBackend& backend, vexa::Seats seats) {
+    seats.watch([&backend](const vexa::Moment& moment) { backend.showMoment(vexa::app::pageMoment(moment)); });
+    return seats;
 }
 
 // What could not be kept, for the player in the page's own words under the
@@ -150,7 +170,8 @@ void warn(vexa::WebBackend& backend, const std::string& players, const std::stri
 vexa::Seats seatsWithSomeoneFarAway(vexa::WebBackend& backend, bool again) {
     backend.inviteFarAway(again);
     backend.showPlayers(vexa::online::kInviterPlayers);
-    return vexa::Seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>());
+    return watched(backend,
+                   vexa::Seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>()));
 }
 
 }  // namespace
@@ -203,7 +224,7 @@ int main() {
             // The page shows who plays whom itself.
             players = app::whoPlaysWhom(option);
             backend.showPlayers(players);
-            return computer::seatsFor(option);
+            return watched(backend, computer::seatsFor(option));
         };
         try {
             saves::runKeptProgram(backend, keeper, run);

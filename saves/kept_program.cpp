@@ -37,9 +37,10 @@ void runKeptProgram(Backend& backend, GameKeeper& keeper, const KeptRun& run) {
     }
     Seats seats = run.seatsFor(wanted);
     ChoiceObserver choiceBegins;
-    if (!seats.allHere()) {
+    if (!seats.allHere() || seats.watched()) {
         if (const PlayersLine* line = seats.playersLine()) console->showOverlay(*line);
         seats.attach(console->keyboard());
+        seats.gameBegins(!carryOn);
         choiceBegins = [&seats](const GameState& visible) { seats.choiceBegins(visible); };
     }
     GameState state{};

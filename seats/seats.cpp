@@ -4,6 +4,8 @@
 
 #include "flow/program.h"
 #include "platform/console.h"
+#include "rules/final_scoring.h"
+#include "rules/move_resolution.h"
 
 namespace vexa {
 
@@ -25,9 +27,51 @@ void Seats::choiceBegins(const GameState& visible) {
     progress_ = {};
     pressAt_ = kForever;
     seatOf(mover_).choiceBegins(visible);
+    choice_ = visible;
+    rulesLeft_ = 0;
     // What the person typed ahead would be read by this choice: it counts
-    // as if he pressed it now.
-    if (seatChooses() && keyboard_ != nullptr) keyboard_->admitWaitingAgain();
+    // as if he pressed it now (and a watcher sees what it does).
+    if ((seatChooses() || watched()) && keyboard_ != nullptr) keyboard_->admitWaitingAgain();
+    tell();
+}
+
+void Seats::gameBegins(bool rulesPages) {
+    mover_ = 0;
+    progress_ = {};
+    rulesLeft_ = rulesPages ? 6 : 0;
+    tell();
+}
+
+void Seats::tell() {
+    if (!watcher_) return;
+    Moment moment;
+    if (mover_ == 0) {
+        if (rulesLeft_ > 0) {
+            moment.kind = Moment::Kind::kRulesPages;
+            moment.rulesPage = 7 - rulesLeft_;
+        }
+        watcher_(moment);
+        return;
+    }
+    moment.mover = mover_;
+    moment.moverHere = seatOf(mover_).here();
+    moment.game = choice_;
+    if (progress_.swapped) swapAssignment(moment.game);
+    if (progress_.stopped) {
+        moment.kind = Moment::Kind::kStopped;
+    } else if (progress_.askingStop) {
+        moment.kind = Moment::Kind::kAskingStop;
+        moment.askedHere = askedBy_ == Keyboard::kHere;
+    } else if (!progress_.confirmed) {
+        moment.kind = Moment::Kind::kChoice;
+    } else if (choice_.movesLeft == 1) {
+        // The turn that shows move 1 is the last, a double's too.
+        moment.kind = Moment::Kind::kLastMove;
+        startWalk(moment.game);
+        resolveMove(moment.game);
+        applyFinalScoring(moment.game);
+    }
+    watcher_(moment);
 }
 
 bool Seats::seatChooses() const {
@@ -59,9 +103,17 @@ std::string_view Seats::admit(std::string_view key, int seat) {
 void Seats::entered(std::string_view key) {
     // Every key that enters during a choice is read by it, in this order.
     const bool asking = progress_.askingStop;
+    const bool over = progress_.over();
     if (mover_ != 0) takeChoiceKey(progress_, key, confirmKey_);
     if (!asking && progress_.askingStop) askedBy_ = admitting_;
     pressAt_ = kForever;
+    if (mover_ == 0 && rulesLeft_ > 0) {
+        // Each rules page reads one key: ESC skips the pages left.
+        rulesLeft_ = key == "\x1b" ? 0 : rulesLeft_ - 1;
+        tell();
+    } else if (mover_ != 0 && !over) {
+        tell();
+    }
 }
 
 PitCycles Seats::nextPress(PitCycles now) {
@@ -82,12 +134,13 @@ void runGameWithSeats(Backend& backend, Seats& seats) {
     // The console holds a 300 KB picture: on the heap, so a small stack
     // limit still runs the game.
     const auto console = std::make_unique<Console>(backend);
-    if (seats.allHere()) {
+    if (seats.allHere() && !seats.watched()) {
         runProgram(*console);
         return;
     }
     if (const PlayersLine* line = seats.playersLine()) console->showOverlay(*line);
     seats.attach(console->keyboard());
+    seats.gameBegins(true);
     GameState state{};
     runGame(*console, state, {}, [&seats](const GameState& visible) { seats.choiceBegins(visible); });
 }

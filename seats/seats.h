@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,29 @@
 #include "seats/seat.h"
 
 namespace vexa {
+
+// What the players can do now, as the keys the game took make it: for a
+// page that shows only the buttons that act, and says how the game ended.
+struct Moment {
+    enum class Kind {
+        kRulesPages,    // a key turns the page, ESC skips the rest
+        kBetween,       // nothing to choose: set-up, the roll, a move on show
+        kChoice,        // the mover chooses square and line
+        kAskingStop,    // SPACE stops, any other key says no and counts at the choice
+        kLastMove,      // the last move is confirmed: its totals follow
+        kStopped,       // a stop was confirmed
+    };
+    Kind kind = Kind::kBetween;
+    int rulesPage = 0;       // kRulesPages: the page the next key ends, 1 to 6
+    int mover = 0;           // kChoice, kAskingStop: whose choice
+    bool moverHere = false;  // that mover's keys are pressed at this keyboard
+    bool askedHere = false;  // kAskingStop: the person here asked it and answers
+    // kChoice, kAskingStop: the state at the choice with the assignment
+    // the keys left (squareDie, lineDie); kLastMove: after the move, with
+    // the final totals.
+    GameState game{};
+};
+using MomentWatcher = std::function<void(const Moment&)>;
 
 class Seats final : public Keyboard::Keeper {
 public:
@@ -54,6 +78,14 @@ public:
     // The flow's choice observer: the mover's choice begins.
     void choiceBegins(const GameState& visible);
 
+    // Told every moment from now on. A watched game is kept (attached) even
+    // when both seats are here; the keys count as without it.
+    void watch(MomentWatcher watcher) { watcher_ = std::move(watcher); }
+    bool watched() const { return static_cast<bool>(watcher_); }
+    // The game begins: with its rules pages (a new game) or without (one
+    // carried on).
+    void gameBegins(bool rulesPages);
+
     // Keyboard::Keeper.
     std::string_view admit(std::string_view key, int seat) override;
     void entered(std::string_view key) override;
@@ -65,6 +97,7 @@ private:
     // A choice of a seat that is not the person here is under way.
     bool seatChooses() const;
     bool seatMayPress() const;
+    void tell();
 
     std::array<std::unique_ptr<Seat>, 2> seats_;
     std::optional<PlayersLine> playersLine_;
@@ -75,6 +108,9 @@ private:
     int admitting_ = Keyboard::kHere;  // whose press the keyboard brings now
     int askedBy_ = Keyboard::kHere;    // whose key asked the stop question
     PitCycles pressAt_ = kForever;
+    MomentWatcher watcher_;
+    int rulesLeft_ = 0;  // rules pages still to end with a key
+    GameState choice_{};  // the choice under way as the mover saw it begin
 };
 
 // The program on `backend` with these seats: with two people exactly the

@@ -110,7 +110,7 @@ TEST(StartScreenLanguage, EveryWordInEveryLanguageStaysInsideTheFrameAndTheOther
         const std::string other{app::languageName(catalogue == nullptr ? english : nullptr)};
         for (const ComputerPlays plays : {ComputerPlays::kPlayer1, ComputerPlays::kPlayer2, ComputerPlays::kBoth}) {
             Framebuffer screen;
-            app::drawStartScreen(screen, plays, false, "saved", {}, other);
+            app::drawStartScreen(screen, plays, ComputerLevel::kEasy, false, "saved", {}, other);
             // Inside the frame, whose lines stand in columns 17 and 64: the
             // columns outside it blank, and no word on the lines.
             for (int row = 9; row <= 22; ++row) {
@@ -122,7 +122,7 @@ TEST(StartScreenLanguage, EveryWordInEveryLanguageStaysInsideTheFrameAndTheOther
             EXPECT_NE(rowOf(screen, app::kLanguageRow).find("L  " + other), std::string::npos);
         }
         Framebuffer screen;
-        app::drawStartScreen(screen, ComputerPlays::kPlayer2, false);
+        app::drawStartScreen(screen, ComputerPlays::kPlayer2, ComputerLevel::kNormal, false);
         EXPECT_EQ(rowOf(screen, 15).find(catalogue == nullptr ? "1  twee spelers" : "1  two players") != std::string::npos,
                   true);
     }

@@ -83,6 +83,12 @@ Module.vexaPage = (function () {
     firstPictureMs: null,
     presents: 0,
   });
+  // What the game lets the players do now (app/page_moments.h): touch.js
+  // shows its buttons and taps, the end notice says how the game ended.
+  var moment = null;
+  // "Nieuw spel" at the totals: the game's last key is pressed, then the page
+  // starts anew once the game has ended itself.
+  var againWhenOver = false;
   var tones = (window.vexaTones = []);
   var silences = (window.vexaSilences = []);
 
@@ -120,9 +126,16 @@ Module.vexaPage = (function () {
     return { key: ev.key.length === 1 ? ev.key.charCodeAt(0) : 0, row: 0 };
   }
   function pointPress(ev) {
-    if (ev.target !== canvas) return { key: 0, row: 0 };
+    // A start button gives its choice's key (touch.js).
+    var button = ev.target.closest && ev.target.closest('[data-start-key]');
+    if (button) return { key: Number(button.dataset.startKey), row: 0, column: 0 };
+    if (ev.target !== canvas) return { key: 0, row: 0, column: 0 };
     var box = canvas.getBoundingClientRect();
-    return { key: 0, row: Math.floor(((ev.clientY - box.top) / box.height) * VEXA_SCREEN.rows) + 1 };
+    return {
+      key: 0,
+      row: Math.floor(((ev.clientY - box.top) / box.height) * VEXA_SCREEN.rows) + 1,
+      column: Math.floor(((ev.clientX - box.left) / box.width) * VEXA_SCREEN.columns) + 1,
+    };
   }
 
   function begin(code, press) {
@@ -131,7 +144,9 @@ Module.vexaPage = (function () {
     notice.hidden = true;
     // Sound may only start inside the player's gesture.
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (Context) {
+    // A start press that only changed a setting came before: its sound stays.
+    if (audio) audio.resume();
+    else if (Context) {
       try {
         audio = new Context();
         audio.resume();
@@ -226,6 +241,29 @@ Module.vexaPage = (function () {
     }
   }
 
+  // The notice line at the end: how it ended, and a new game. `over`: the
+  // program has ended; before that the button ends it with a key first.
+  function showEnd(words, over) {
+    notice.textContent = '';
+    var text = document.createElement('span');
+    text.textContent = words;
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = say('page: notices', 'Nieuw spel');
+    again.addEventListener('click', function () {
+      if (status.phase === 'over') {
+        location.reload();
+      } else {
+        againWhenOver = true;
+        queueKey([13]);
+      }
+    });
+    notice.appendChild(text);
+    notice.appendChild(again);
+    notice.hidden = false;
+    if (over) again.focus();
+  }
+
   return {
     // Where the touch buttons put their keys: the keyboard's queue.
     queueKey: queueKey,
@@ -284,6 +322,8 @@ Module.vexaPage = (function () {
         var timer = 0;
         status.waitingForKey = ms < 0;
         if (ms < 0) status.keyWaits++;
+        // The totals are on the picture and wait for a key.
+        if (ms < 0 && moment && moment.kind === 'last' && notice.hidden) showEnd(moment.end, false);
         wake = function () {
           wake = null;
           if (timer) clearTimeout(timer);
@@ -408,6 +448,10 @@ Module.vexaPage = (function () {
       });
       restAudioWhenDone();
     },
+    moment: function (m) {
+      moment = status.moment = m;
+      window.dispatchEvent(new CustomEvent('vexa-moment', { detail: m }));
+    },
     // `error` is the fault's own text (often English, from the runtime): it
     // goes to the console, the player reads a notice in the page's words.
     // `stopped`: the players stopped the game before its end.
@@ -417,20 +461,15 @@ Module.vexaPage = (function () {
       status.phase = 'over';
       status.exitStatus = exitStatus;
       status.waitingForKey = false;
-      notice.textContent = '';
-      var text = document.createElement('span');
-      text.textContent = say('page: notices',
-        error ? 'Er ging iets mis: VEXA is gestopt.' : stopped ? 'Het spel is gestopt.' : 'Het spel is afgelopen.');
-      var again = document.createElement('button');
-      again.type = 'button';
-      again.textContent = say('page: notices', 'Nieuw spel');
-      again.addEventListener('click', function () {
+      if (againWhenOver && !error) {
         location.reload();
-      });
-      notice.appendChild(text);
-      notice.appendChild(again);
-      notice.hidden = false;
-      again.focus();
+        return;
+      }
+      // The moment's words (the winner, or the stop) are the program's own,
+      // in its language.
+      var ended = !error && moment && moment.end;
+      showEnd(ended || say('page: notices',
+        error ? 'Er ging iets mis: VEXA is gestopt.' : stopped ? 'Het spel is gestopt.' : 'Het spel is afgelopen.'), true);
     },
   };
 })();

@@ -23,8 +23,20 @@ var VEXA_TOUCH_BUTTONS = [
   [1, 'swap', 'Wissel', 'andere toets', { code: 'KeyW', key: 'w' }, 7],
   [1, 'confirm2', 'Bevestig', 'sp. 2 \u00b7 TAB', { code: 'Tab', key: 'Tab' }, 13],
 ];
-// A tap on the picture: any key, where the game waits for one.
+// A tap on the picture: any key, where the game waits for one (a page that
+// is told no moments: the one that shows another page's game).
 var VEXA_TAP_KEY = { code: 'KeyW', key: 'w' };
+
+// The keys a tap at picture pixel (x, y) presses: those of the moment's
+// first target there (app/page_moments.h), none elsewhere.
+function vexaTapKeys(moment, x, y) {
+  var targets = (moment && moment.targets) || [];
+  for (var i = 0; i < targets.length; i++) {
+    var t = targets[i];
+    if (x >= t[0] && x < t[0] + t[2] && y >= t[1] && y < t[1] + t[3]) return t[4];
+  }
+  return null;
+}
 
 // How the page shows a picture placed by `fit` at `dpr`: at a whole number
 // of device pixels per picture pixel the picture canvas itself, crisp; below
@@ -127,38 +139,106 @@ if (typeof window !== 'undefined') {
       word();
       layout();
     });
-    // The widest label, in characters, sets the buttons' font size.
+    // The widest label (its longest word), in characters, sets the buttons' font size.
     var widest = 8;
 
-    VEXA_TOUCH_BUTTONS.forEach(function (b) {
+    // A button that presses `keys` (each a byte list) in order; `words()`
+    // gives its label and the line under it, again when the language changes.
+    function makeButton(action, words, keys, colour) {
       var button = document.createElement('button');
       button.type = 'button';
       button.tabIndex = -1;  // the keyboard's TAB belongs to the game
-      button.dataset.action = b[1];
-      button.style.color = button.style.borderColor = VEXA_PALETTE[b[5]];
+      button.dataset.action = action;
+      button.style.color = button.style.borderColor = VEXA_PALETTE[colour];
       var label = document.createElement('b');
       var key = document.createElement('small');
-      wording.push(function () {
-        label.textContent = say(b[2]);
-        key.textContent = say(b[3]);
-        widest = Math.max(widest, label.textContent.length);
-      });
+      button.relabel = function () {
+        var text = words();
+        label.textContent = text[0];
+        key.textContent = text[1];
+        // A label wraps between its words: the longest word must fit.
+        label.textContent.split(' ').forEach(function (word) {
+          widest = Math.max(widest, word.length);
+        });
+      };
+      button.relabel();
       button.appendChild(label);
       button.appendChild(key);
-      var bytes = bytesOf(b[4]);
       button.addEventListener('pointerdown', function (ev) {
         // No focus, no text selection, no mouse events after a touch.
         ev.preventDefault();
         button.classList.add('down');
         // At the start the page's own handler takes the tap as the start.
-        if (state.phase === 'running') Module.vexaPage.queueKey(bytes);
+        if (state.phase === 'running') keys.forEach(function (bytes) {
+          Module.vexaPage.queueKey(bytes);
+        });
       });
       ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (name) {
         button.addEventListener(name, function () {
           button.classList.remove('down');
         });
       });
+      return button;
+    }
+    VEXA_TOUCH_BUTTONS.forEach(function (b) {
+      var button = makeButton(b[1], function () {
+        return [say(b[2]), say(b[3])];
+      }, [bytesOf(b[4])], b[5]);
+      wording.push(button.relabel);
       groups[b[0]].appendChild(button);
+    });
+
+    // On a phone held upright: under the picture, the hint to turn it and,
+    // on a rules page, the page's text at a size that reads.
+    var turn = document.createElement('div');
+    turn.id = 'turn';
+    turn.style.cssText = 'position:fixed;left:0;right:0;text-align:center;font:13px/20px sans-serif;color:#55ffff;' +
+      'pointer-events:none';
+    var reading = document.createElement('div');
+    reading.id = 'rules-text';
+    reading.style.cssText = 'position:fixed;box-sizing:border-box;padding:4px 12px;overflow-y:auto;touch-action:pan-y;' +
+      'font:15px/1.35 sans-serif;color:#aaaaaa;background:#000;border-top:1px solid #00aaaa;border-bottom:1px solid #00aaaa';
+    document.body.appendChild(turn);
+    document.body.appendChild(reading);
+
+    // Once the program tells the moments, the buttons are the moment's own
+    // and a tap on the picture presses only where a target is.
+    var moment = null;
+    window.addEventListener('vexa-moment', function (ev) {
+      moment = ev.detail;
+      groups.forEach(function (group) {
+        Array.prototype.slice.call(group.querySelectorAll('button:not(#full)')).forEach(function (b) {
+          group.removeChild(b);
+          wording = wording.filter(function (relabel) {
+            return relabel !== b.relabel;
+          });
+        });
+      });
+      // The moment's words are the program's, in its language.
+      widest = 0;
+      moment.buttons.forEach(function (b) {
+        var keys = [];
+        for (var i = 0; i < b[4].length; i++) keys.push([b[4][i]]);
+        var button = makeButton(b[1], function () {
+          return [b[2], b[3]];
+        }, keys, b[5]);
+        // On the start screen the page hands its key over as the start press.
+        if (moment.kind === 'start') button.dataset.startKey = b[4][0];
+        var group = groups[b[0]];
+        group.insertBefore(button, full && full.parentNode === group ? full : null);
+      });
+      document.documentElement.dataset.moment = moment.kind;
+      turn.textContent = moment.turn || '';
+      // A rules page's text, in paragraphs that wrap to the room they get.
+      reading.replaceChildren();
+      (moment.text || '').split('\n\n').forEach(function (paragraph) {
+        var p = document.createElement('p');
+        p.textContent = paragraph.replace(/\s*\n\s*/g, ' ').trim();
+        p.style.margin = '0 0 0.6em';
+        reading.appendChild(p);
+      });
+      reading.scrollTop = 0;
+      layout();
     });
 
     var tapBytes = bytesOf(VEXA_TAP_KEY);
@@ -169,12 +249,22 @@ if (typeof window !== 'undefined') {
       }
       // A tap, or a click of the mouse's main button, as the start screen says.
       var click = ev.pointerType === 'mouse' && ev.button === 0;
-      if ((shown || click) && state.phase === 'running') Module.vexaPage.queueKey(tapBytes);
+      if (!(shown || click) || state.phase !== 'running') return;
+      if (!moment) {
+        Module.vexaPage.queueKey(tapBytes);
+        return;
+      }
+      var box = canvas.getBoundingClientRect();
+      var keys = vexaTapKeys(moment, ((ev.clientX - box.left) / box.width) * 640, ((ev.clientY - box.top) / box.height) * 480);
+      if (keys) keys.forEach(function (key) {
+        Module.vexaPage.queueKey([key]);
+      });
     });
 
     // Full screen at a click, where the browser can; the key F11 is the browser's own too.
+    var full = null;
     if (document.fullscreenEnabled) {
-      var full = document.createElement('button');
+      full = document.createElement('button');
       full.type = 'button';
       full.id = 'full';
       full.tabIndex = -1;  // the keyboard's TAB belongs to the game
@@ -221,10 +311,28 @@ if (typeof window !== 'undefined') {
       // the picture nor a button; otherwise in the page's top right corner.
       var home = shown ? groups[0] : document.body;
       if (full && full.parentNode !== home) home.appendChild(full);
+      // Upright: the hint (a line) and a rules page's text (most of what is
+      // left) come between the picture and the buttons.
+      var upright = shown && !place.beside && window.innerHeight > window.innerWidth;
+      var below = upright ? place.groups[0].top : 0;
+      turn.hidden = !upright || !turn.textContent;
+      var hintRoom = turn.hidden ? 0 : 24;
+      turn.style.top = below + 2 + 'px';
+      var text = upright && reading.childNodes.length > 0 && reading.textContent.trim() !== '';
+      reading.hidden = !text;
+      var textRoom = text ? Math.max(0, window.innerHeight - below - hintRoom - 120) : 0;
+      reading.style.left = '0px';
+      reading.style.width = window.innerWidth + 'px';
+      reading.style.top = below + hintRoom + 'px';
+      reading.style.height = textRoom + 'px';
       groups.forEach(function (group, i) {
         group.hidden = !shown;
         if (!shown) return;
-        var box = place.groups[i];
+        var box = Object.assign({}, place.groups[i]);
+        if (upright) {
+          box.top += hintRoom + textRoom;
+          box.height -= hintRoom + textRoom;
+        }
         group.className = 'pad ' + (place.beside ? 'beside' : 'under');
         group.style.left = box.left + 'px';
         group.style.top = box.top + 'px';
@@ -243,5 +351,7 @@ if (typeof window !== 'undefined') {
 }
 
 if (typeof module !== 'undefined' && typeof window === 'undefined') {
-  module.exports = { vexaPlaceTouch: vexaPlaceTouch, vexaShowing: vexaShowing, VEXA_TOUCH_BUTTONS: VEXA_TOUCH_BUTTONS };
+  module.exports = {
+    vexaPlaceTouch: vexaPlaceTouch, vexaShowing: vexaShowing, vexaTapKeys: vexaTapKeys, VEXA_TOUCH_BUTTONS: VEXA_TOUCH_BUTTONS,
+  };
 }

@@ -25,9 +25,10 @@ EM_JS(void, vexa_js_present, (const void* rgba, int x, int y, int w, int h), {
 });
 EM_JS(int, vexa_js_take_key, (char* out), { return Module.vexaPage.takeKey(out); });
 EM_ASYNC_JS(void, vexa_js_sleep, (double ms), { await Module.vexaPage.sleep(ms); });
-EM_ASYNC_JS(int, vexa_js_wait_start, (int* row), {
+EM_ASYNC_JS(int, vexa_js_wait_start, (int* row, int* column), {
     const press = await Module.vexaPage.waitForStart();
     HEAP32[row >> 2] = press.row;
+    HEAP32[column >> 2] = press.column || 0;
     return press.key;
 });
 EM_JS(int, vexa_js_joining, (), { return Module.vexaOnline.joining() ? 1 : 0; });
@@ -41,6 +42,7 @@ EM_JS(void, vexa_js_show_players, (const char* text), { Module.vexaPage.showPlay
 EM_JS(void, vexa_js_tell_reader, (const char* kind, const char* text), {
     Module.vexaReader.tell(UTF8ToString(kind), UTF8ToString(text));
 });
+EM_JS(void, vexa_js_show_moment, (const char* json), { Module.vexaPage.moment(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, vexa_js_play, (const double* parts, int count), { Module.vexaPage.playTones(parts, count); });
 EM_JS(void, vexa_js_silence, (), { Module.vexaPage.silence(); });
 // clang-format on
@@ -150,7 +152,7 @@ int WebBackend::offeredLevel() { return vexa_js_offered_level(); }
 
 StartPress WebBackend::waitForStartPress() {
     StartPress press;
-    press.key = vexa_js_wait_start(&press.row);
+    press.key = vexa_js_wait_start(&press.row, &press.column);
     return press;
 }
 
@@ -167,5 +169,6 @@ int WebBackend::showFarAwayGame() { return vexa_js_join(); }
 void WebBackend::showPlayers(const std::string& text) { vexa_js_show_players(text.c_str()); }
 
 void WebBackend::tellReader(const char* kind, const std::string& text) { vexa_js_tell_reader(kind, text.c_str()); }
+void WebBackend::showMoment(const std::string& json) { vexa_js_show_moment(json.c_str()); }
 
 }  // namespace vexa

@@ -21,6 +21,7 @@ namespace vexa {
 struct StartPress {
     int key = 0;
     int row = 0;
+    int column = 0;  // the text column, with the row
 };
 
 class WebBackend final : public Backend {
@@ -68,6 +69,9 @@ public:
     // Text for the page's screen reader (reader.js): `kind` says what it is
     // ("say", "board", "anykey", or one of the page's own words by name).
     void tellReader(const char* kind, const std::string& text);
+    // What the game lets the players do now, for the page's buttons and
+    // taps (a JSON object, app/page_moments.h).
+    void showMoment(const std::string& json);
 
 private:
     // Moves the key presses the page collected into the keyboard.

@@ -120,7 +120,7 @@ struct Record {
     std::vector<std::uint8_t> picture;
 };
 
-Record playTwoPeople(bool withSeats) {
+Record playTwoPeople(bool withSeats, bool watched = false) {
     HeadlessBackend backend;
     backend.setTimeLimit(secondsToCycles(3600));
     backend.press(kEsc);
@@ -139,6 +139,8 @@ Record playTwoPeople(bool withSeats) {
     try {
         if (withSeats) {
             Seats seats;
+            int moments = 0;
+            if (watched) seats.watch([&moments](const Moment&) { ++moments; });
             runGameWithSeats(backend, seats);
         } else {
             const auto console = std::make_unique<Console>(backend);
@@ -154,12 +156,90 @@ Record playTwoPeople(bool withSeats) {
 
 TEST(Seats, TwoPeopleWithSeatsPlayTheGameAsDesigned) {
     const Record plain = playTwoPeople(false);
-    const Record seated = playTwoPeople(true);
     EXPECT_GT(plain.accepted.size(), 30u);
-    EXPECT_EQ(seated.tones, plain.tones);
-    EXPECT_EQ(seated.accepted, plain.accepted);
-    EXPECT_EQ(seated.end, plain.end);
-    EXPECT_EQ(seated.picture, plain.picture);
+    // Watched for the page's buttons too: the seats keep the keyboard then.
+    for (const bool watched : {false, true}) {
+        const Record seated = playTwoPeople(true, watched);
+        EXPECT_EQ(seated.tones, plain.tones) << watched;
+        EXPECT_EQ(seated.accepted, plain.accepted) << watched;
+        EXPECT_EQ(seated.end, plain.end) << watched;
+        EXPECT_EQ(seated.picture, plain.picture) << watched;
+    }
+}
+
+// The moments a watcher is told, as the keys the queue took make them.
+TEST(Seats, AWatcherIsToldEachMomentAsTheKeysMakeIt) {
+    auto computer = std::make_unique<QuietSeat>();
+    Seats seats(std::make_unique<PersonSeat>(), std::move(computer));
+    std::vector<Moment> told;
+    seats.watch([&told](const Moment& m) { told.push_back(m); });
+    Keyboard keyboard;
+    seats.attach(keyboard);
+    using Kind = Moment::Kind;
+    const auto last = [&told] { return told.back(); };
+
+    // The rules pages: each key ends one, ESC the rest.
+    seats.gameBegins(true);
+    EXPECT_EQ(last().kind, Kind::kRulesPages);
+    EXPECT_EQ(last().rulesPage, 1);
+    keyboard.press("a");
+    EXPECT_EQ(last().rulesPage, 2);
+    keyboard.press(kEsc);
+    EXPECT_EQ(last().kind, Kind::kBetween);
+    // Six pages without ESC end the same way.
+    seats.gameBegins(true);
+    for (int page = 1; page <= 6; ++page) keyboard.press("x");
+    EXPECT_EQ(last().kind, Kind::kBetween);
+    drain(keyboard);
+
+    // Player 1's choice (here) with 3 and 5: a swap, the question, no, yes.
+    GameState choice = choiceOf(1);
+    choice.firstDie = choice.squareDie = 3;
+    choice.secondDie = choice.lineDie = 5;
+    seats.choiceBegins(choice);
+    EXPECT_EQ(last().kind, Kind::kChoice);
+    EXPECT_TRUE(last().moverHere);
+    EXPECT_EQ(last().game.squareDie, 3);
+    keyboard.press("t");
+    EXPECT_EQ(last().game.squareDie, 5);
+    EXPECT_EQ(last().game.lineDie, 3);
+    keyboard.press(kEsc);
+    EXPECT_EQ(last().kind, Kind::kAskingStop);
+    EXPECT_TRUE(last().askedHere);
+    keyboard.press("t");  // no, and a swap
+    keyboard.press("t");
+    EXPECT_EQ(last().kind, Kind::kChoice);
+    EXPECT_EQ(last().game.squareDie, 5) << "two swaps after the question leave the choice";
+    keyboard.press(kEsc);
+    keyboard.press(" ");
+    EXPECT_EQ(last().kind, Kind::kStopped);
+    drain(keyboard);
+
+    // Keys typed ahead into a choice count in it.
+    keyboard.press("t");
+    seats.choiceBegins(choice);
+    EXPECT_EQ(last().game.squareDie, 5);
+    drain(keyboard);
+
+    // The computer's choice: not here.
+    seats.choiceBegins(choiceOf(2));
+    EXPECT_FALSE(last().moverHere);
+
+    // The last move: confirmed, its totals follow (the savings are the opponent's).
+    choice.movesLeft = 1;
+    choice.scores(1) = 40;
+    choice.scores(2) = 38;
+    choice.board(savingsSquareOf(1), 1, 1) = 4;
+    seats.choiceBegins(choice);
+    const std::size_t before = told.size();
+    keyboard.press("\r");
+    ASSERT_EQ(told.size(), before + 1);
+    EXPECT_EQ(last().kind, Kind::kLastMove);
+    EXPECT_EQ(last().game.scores(1), 40);
+    EXPECT_EQ(last().game.scores(2), 38 + 4);
+    // Keys after the choice is over tell nothing new.
+    keyboard.press("t");
+    EXPECT_EQ(told.size(), before + 1);
 }
 
 }  // namespace
