@@ -8,8 +8,10 @@
 var VEXA_PAD_SIDE = 112;
 var VEXA_PAD_UNDER = 168;
 
-// The buttons, top to bottom in their group (0: player 1's side, left or
-// left half; 1: player 2's). Each presses a key as a key event would give it
+// The buttons of a page the program tells no moments (the one that shows
+// another page's game), top to bottom in their group (0: player 1's side,
+// left or left half; 1: player 2's); otherwise each moment brings its own
+// (app/page_moments.h). Each presses a key as a key event would give it
 // to the keyboard's translation, so both give the same PC codes. "Wissel"
 // is the any-other-key that swaps square and line. The words are Dutch, the
 // page's catalogues give them in its language (context "page: touch buttons"). Colours are palette

@@ -47,7 +47,7 @@ test('the start screen asks in Dutch for a key or a click; the picture fills the
   const page = await openGame(chromium.browser, chromium.server, { viewport: { width: 1300, height: 1000 } });
   const start = await readScreen(page);
   for (const [row, text] of [[10, 'VEXA'], [15, '1  twee spelers'], [17, '2  tegen de computer'],
-    [19, '3  met iemand op afstand'], [21, 'druk op 1, 2 of 3, of klik op je keuze;']]) {
+    [19, '3  met iemand op afstand'], [21, 'kies met 1, 2 of 3, of tik of klik erop;'], [22, 'RETURN kiest de gele keuze']]) {
     assert.match(readRow(start, row), new RegExp(` ${text} `), `start screen row ${row}`);
   }
   assert.equal(await page.evaluate(() => document.compatMode), 'CSS1Compat', 'the page lays out in standards mode');
@@ -322,11 +322,34 @@ test('the start screen offers two players or the computer by key, click and addr
     ['?computer=1&level=normaal', 'KeyX', 'speler 1: de computer (normaal), speler 2: jij'],
     // On a phone held upright, with the touch pads under the picture.
     ['', 'tap row 17', computer], ['', 'tap row 15', ''],
+    // The level (N, or a click left of the middle of row 18) and who begins
+    // (B, or a click right of it), each showing the screen again; either
+    // makes the computer the yellow choice.
+    ['', 'keys KeyN KeyB Digit2', 'speler 1: de computer (makkelijk), speler 2: jij'],
+    ['?level=makkelijk', 'keys KeyN KeyN Enter', 'speler 1: jij, speler 2: de computer (sterk)'],
+    ['', 'click row 18 left, right, right, then Enter', 'speler 1: jij, speler 2: de computer (makkelijk)'],
   ]) {
     const tap = how.startsWith('tap');
     const page = await openGame(chromium.browser, chromium.server,
       { query, touch: tap, ...(tap ? { viewport: { width: 360, height: 640 } } : {}) });
-    if (how.startsWith('click') || how.startsWith('tap')) {
+    const settingsRow = async (column) => {
+      const box = await page.locator('#screen').boundingBox();
+      const presents = await page.evaluate(() => window.vexaState.presents);
+      await page.mouse.click(box.x + (box.width * (column - 0.5)) / 80, box.y + (box.height * 17.5) / kRows);
+      await page.waitForFunction((n) => window.vexaState.phase === 'start' && window.vexaState.presents > n, presents);
+    };
+    if (how.startsWith('keys')) {
+      for (const key of how.split(' ').slice(1)) {
+        const presents = await page.evaluate(() => window.vexaState.presents);
+        await page.keyboard.press(key);
+        if (key === 'KeyN' || key === 'KeyB') {
+          await page.waitForFunction((n) => window.vexaState.phase === 'start' && window.vexaState.presents > n, presents);
+        }
+      }
+    } else if (how.startsWith('click row 18')) {
+      for (const column of [30, 50, 50]) await settingsRow(column);
+      await page.keyboard.press('Enter');
+    } else if (how.startsWith('click') || how.startsWith('tap')) {
       const row = Number(how.split(' ')[2]);
       const box = await page.locator('#screen').boundingBox();
       const [x, y] = [box.x + box.width / 2, box.y + (box.height * (row - 0.5)) / kRows];
@@ -406,7 +429,7 @@ test('values the address names but the page does not know are refused on the sta
   }
 });
 
-test('stopping ends the game: the notice offers a new game and the last screen stays', async () => {
+test('stopping ends the game: the notice says it was stopped, offers a new game, and the last screen stays', async () => {
   const page = await openGame(chromium.browser, chromium.server);
   await page.keyboard.press('Enter');
   await skipIntroToBoard(page);
@@ -423,7 +446,7 @@ test('stopping ends the game: the notice offers a new game and the last screen s
     status: window.vexaState.exitStatus,
   }));
   assert.ok(notice.visible);
-  assert.match(notice.text, /Het spel is gestopt/);
+  assert.match(notice.text, /Het spel is gestopt\./);
   assert.match(notice.text, /Nieuw spel/);
   assert.equal(notice.status, 0);
   // Row 28 now holds the stop question.

@@ -10,8 +10,8 @@ import { chromiumForTests, readRow, skipIntroToBoard } from './game_screen.mjs';
 
 const chromium = chromiumForTests();
 
-const kEnglish = { 7: "L  Nederlands", 15: "1  two players", 21: "press 1 to 3, or click or tap your choice;" };
-const kDutch = { 7: "L  English", 15: "1  twee spelers", 21: "druk op 1, 2 of 3, of klik op je keuze;" };
+const kEnglish = { 7: "L  Nederlands", 15: "1  two players", 21: "press 1 to 3, or tap or click your choice;" };
+const kDutch = { 7: "L  English", 15: "1  twee spelers", 21: "kies met 1, 2 of 3, of tik of klik erop;" };
 
 async function assertStartScreen(page, rows, what) {
   let shown = '';

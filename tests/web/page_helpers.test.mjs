@@ -13,7 +13,7 @@ const { vexaFitPicture } = loadMadeScripts();
 const require = createRequire(import.meta.url);
 const { vexaTranslateKey } = require('../../platform/web/keys.js');
 const { vexaBrowserKey } = require('../../platform/web/browser_keys.js');
-const { vexaPlaceTouch, vexaShowing, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
+const { vexaPlaceTouch, vexaShowing, vexaTapKeys, VEXA_TOUCH_BUTTONS } = require('../../platform/web/touch.js');
 
 const press = (code, key, mods = {}) => vexaTranslateKey({ code, key, ...mods });
 
@@ -221,6 +221,15 @@ test('the picture is crisp at whole scales, stepped between them, smooth below o
 test('the touch buttons give the keyboard codes for RETURN, TAB, ESC, SPACE and one other key', () => {
   const codes = Object.fromEntries(VEXA_TOUCH_BUTTONS.map(([, action, , , key]) => [action, vexaTranslateKey(key).bytes]));
   assert.deepEqual(codes, { stop: [27], swap: [119], confirm1: [13], yes: [32], confirm2: [9] });
+});
+
+test('a tap on the picture presses the keys of the moment\'s target under it, and nothing elsewhere', () => {
+  const moment = { targets: [[290, 7, 147, 136, [13]], [138, 183, 147, 136, [116]]] };
+  for (const [x, y, keys] of [
+    [300, 50, [13]], [290, 7, [13]], [436.9, 142.9, [13]], [437, 50, null], [200, 250, [116]], [20, 20, null], [600, 400, null],
+  ]) assert.deepEqual(vexaTapKeys(moment, x, y), keys, `${x},${y}`);
+  assert.equal(vexaTapKeys(null, 300, 50), null, 'no moment: no target');
+  assert.equal(vexaTapKeys({ targets: [] }, 300, 50), null, 'a moment without targets');
 });
 
 test('the browser keeps full screen, its developer tools, reloading, back and forward; the game keeps the rest', () => {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build on a phone or tablet, in headless Chromium with touch
-// events, at the screen size VEXA_TOUCH_VIEW (for example 360x640): where
-// the picture and the buttons go, that nothing scrolls, zooms or opens a
-// menu, and a game played by taps alone, with the canvas as the headless
-// backend drew it. VEXA_TOUCH_SHOTS, when set, is a folder for screenshots.
+// events, at the screen size VEXA_TOUCH_VIEW (for example 360x640), or with
+// a mouse when VEXA_TOUCH_MOUSE is set: where the picture and the buttons
+// go, that nothing scrolls, zooms or opens a menu, a game played by taps
+// alone (on the squares and on the buttons that fit each moment), with the
+// canvas as the headless backend drew it, the computer's level and who
+// begins, and the winner named at the end. VEXA_TOUCH_SHOTS, when set, is a
+// folder for screenshots.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -13,7 +16,8 @@ import { join } from 'node:path';
 import { openGame, readScreen, waitFor } from './browser_helpers.mjs';
 import { loadMadeScripts } from './made_scripts.mjs';
 import {
-  assertPage1Stays, boardDifferences, chromiumForTests, keyWaits, playTurns, readRow, waitForKeyWait, waitForPage1,
+  assertPage1Stays, boardDifferences, chromiumForTests, differences, keyWaits, playTurns, readRow, reference, waitForKeyWait,
+  waitForPage1,
 } from './game_screen.mjs';
 
 const require = createRequire(import.meta.url);
@@ -22,7 +26,9 @@ const { vexaPlaceTouch } = require('../../platform/web/touch.js');
 
 const [width, height] = process.env.VEXA_TOUCH_VIEW.split('x').map(Number);
 const viewport = { width, height };
-const kind = width < height ? 'portrait' : height < 480 ? 'landscape' : 'tablet';
+const mouse = Boolean(process.env.VEXA_TOUCH_MOUSE);
+const kind = mouse ? 'mouse' : width < height ? 'portrait' : height < 480 ? 'landscape' : 'tablet';
+const touchOnly = { skip: mouse && 'the touch layout is for touch screens' };
 const shots = process.env.VEXA_TOUCH_SHOTS;
 
 const chromium = chromiumForTests();
@@ -80,7 +86,7 @@ function assertFits(m, label) {
   }
 }
 
-test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the players' colours; no scroll, zoom or menu; a turn re-fits at once`, async () => {
+test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the players' colours; no scroll, zoom or menu; a turn re-fits at once`, touchOnly, async () => {
   const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport });
   const m = await measure(page);
   assertFits(m, 'at load');
@@ -105,14 +111,25 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
     return b.box.left >= m.canvas.left + m.canvas.width ? 'right' : 'over';
   };
   const sides = kind === 'portrait' ? ['under', 'under'] : ['left', 'right'];
+  // The start screen's choices, each saying what it gives.
   assert.deepEqual(m.buttons.map((b) => [b.group, b.action, b.text, b.colour, where(b), b.shown]), [
-    ['pad1', 'stop', 'Stop ESC', 'rgb(255, 85, 85)', sides[0], true],
-    ['pad1', 'swap', 'Wissel andere toets', 'rgb(170, 170, 170)', sides[0], true],
-    ['pad1', 'confirm1', 'Bevestig sp. 1 \u00b7 RETURN', 'rgb(85, 255, 255)', sides[0], true],
-    ['pad2', 'yes', 'Ja SPACE', 'rgb(85, 85, 255)', sides[1], true],
-    ['pad2', 'swap', 'Wissel andere toets', 'rgb(170, 170, 170)', sides[1], true],
-    ['pad2', 'confirm2', 'Bevestig sp. 2 \u00b7 TAB', 'rgb(255, 85, 255)', sides[1], true],
+    ['pad1', 'two', 'Twee spelers hier samen', 'rgb(85, 255, 255)', sides[0], true],
+    ['pad1', 'computer', 'Tegen de computer jij begint', 'rgb(255, 85, 255)', sides[0], true],
+    ['pad2', 'level', 'Niveau sterk', 'rgb(0, 170, 170)', sides[1], true],
+    ['pad2', 'beginner', 'Wie begint jij', 'rgb(0, 170, 170)', sides[1], true],
+    ['pad2', 'far', 'Op afstand met een link', 'rgb(170, 170, 170)', sides[1], true],
   ]);
+  // Upright, a hint to turn the phone, between the picture and the buttons.
+  const hint = await page.evaluate(() => {
+    const el = document.getElementById('turn');
+    const r = el.getBoundingClientRect();
+    return { shown: !el.hidden, text: el.textContent, box: { left: r.left, top: r.top, width: r.width, height: r.height } };
+  });
+  assert.equal(hint.shown, kind === 'portrait', 'the hint to turn the phone only upright');
+  if (hint.shown) {
+    assert.equal(hint.text, 'Draai je telefoon voor een groter beeld.');
+    assert.ok(!overlaps(hint.box, m.canvas) && m.buttons.every((b) => !overlaps(hint.box, b.box)), 'the hint covers nothing');
+  }
 
   // Asked to keep them away, the page shows no buttons and places the
   // picture as for a keyboard.
@@ -158,117 +175,248 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
   await page.close();
 });
 
-test(`${kind} ${width} x ${height}: a game by taps alone: sound from the first tap, pages turned and skipped, turns swapped and confirmed for both players, the stop question answered no and yes`, async () => {
-  const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport, watchSound: true });
+
+// The moment the page was told last, and its buttons as shown.
+const momentOf = (page) => page.evaluate(() => ({
+  kind: window.vexaState.moment?.kind,
+  targets: window.vexaState.moment?.targets ?? [],
+  buttons: [...document.querySelectorAll('.pad button:not(#full)')]
+    .filter((b) => getComputedStyle(b).visibility === 'visible' && !b.parentElement.hidden)
+    .map((b) => `${b.parentElement.id} ${b.dataset.action}: ${b.innerText.replace(/\s+/g, ' ')}`),
+}));
+const waitForMoment = (page, kind) =>
+  page.waitForFunction((k) => window.vexaState.moment?.kind === k, kind, { timeout: 30000 });
+
+// A tap (or a click) at picture pixel (x, y).
+async function tapPicture(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  const [cx, cy] = [box.x + (x * box.width) / 640, box.y + (y * box.height) / 480];
+  if (mouse) await page.mouse.click(cx, cy);
+  else await page.touchscreen.tap(cx, cy);
+}
+// A tap in the middle of the moment's target that presses `key`.
+async function tapTarget(page, key) {
+  const { targets } = await momentOf(page);
+  const target = targets.find((t) => t[4].length === 1 && t[4][0] === key);
+  assert.ok(target, `no target for key ${key}: ${JSON.stringify(targets)}`);
+  await tapPicture(page, target[0] + target[2] / 2, target[1] + target[3] / 2);
+}
+const tapButton = (page, selector) => (mouse ? page.click(selector) : page.tap(selector));
+
+test(`${kind} ${width} x ${height}: a game by taps alone: the start, pages turned and skipped, the squares tapped, only the mover's buttons, the stop question answered no (nothing changes) and yes`, async () => {
+  const page = await openGame(chromium.browser, chromium.server, { touch: !mouse, viewport, watchSound: !mouse });
   await shot(page, 'start');
-  // The first tap starts the game and its sound, wherever it lands: the
-  // picture or a button. Until the sound runs the test runs no script in
-  // the page, which would count as another gesture.
-  const place = vexaPlaceTouch(width, height, 1, vexaFitPicture, false);
-  const firstTap = { portrait: place.picture, landscape: place.groups[0], tablet: place.groups[1] }[kind];
-  const soundOn = page.waitForEvent('console', {
-    predicate: (msg) => msg.text().startsWith('vexa-test: sound running'),
-    timeout: 20000,
-  });
-  await page.touchscreen.tap(...centre(firstTap));
-  // The tap itself lets the sound run, not the tune after the intro (the
-  // first page's cue wakes the sound too, when a later script has counted
-  // as a gesture): the intro tune is heard as the first page opens.
-  const started = /after (\d+) tones/.exec((await soundOn).text());
-  await page.waitForFunction(() => window.vexaTones.filter((t) => t.frequency > 0).length >= 18, null, { timeout: 20000 });
-  const tones = await page.evaluate(() => window.vexaTones);
-  const notes = tones.map((t, i) => [t, i]).filter(([t]) => t.frequency > 0);
-  // Octave 3's C (440 Hz * 2 ^ (1 - 9 / 12)) opens the intro tune; the page
-  // cue is the 18th note.
-  assert.ok(Math.abs(notes[0][0].frequency - 523) < 1, `the intro tune: ${JSON.stringify(notes[0][0])}`);
-  assert.ok(Number(started[1]) <= notes[17][1],
-    `the sound ran only after ${started[1]} tone parts, with the page cue (part ${notes[17][1] + 1})`);
+  if (!mouse) {
+    // The first tap starts the game and its sound: on a button, or on the
+    // picture off the choices (the yellow one). Until the sound runs the test
+    // runs no script in the page, which would count as another gesture.
+    const place = vexaPlaceTouch(width, height, 1, vexaFitPicture, false);
+    const soundOn = page.waitForEvent('console', {
+      predicate: (msg) => msg.text().startsWith('vexa-test: sound running'),
+      timeout: 20000,
+    });
+    if (kind === 'portrait') await page.touchscreen.tap(...centre(place.picture));
+    else await page.tap('#pad1 [data-action="two"]');
+    const started = /after (\d+) tones/.exec((await soundOn).text());
+    await page.waitForFunction(() => window.vexaTones.filter((t) => t.frequency > 0).length >= 18, null, { timeout: 20000 });
+    const tones = await page.evaluate(() => window.vexaTones);
+    const notes = tones.map((t, i) => [t, i]).filter(([t]) => t.frequency > 0);
+    // Octave 3's C (440 Hz * 2 ^ (1 - 9 / 12)) opens the intro tune; the page
+    // cue is the 18th note.
+    assert.ok(Math.abs(notes[0][0].frequency - 523) < 1, `the intro tune: ${JSON.stringify(notes[0][0])}`);
+    assert.ok(Number(started[1]) <= notes[17][1],
+      `the sound ran only after ${started[1]} tone parts, with the page cue (part ${notes[17][1] + 1})`);
+  } else {
+    await page.mouse.click(683, 100);
+  }
+  assert.equal(await page.evaluate(() => window.vexaState.players), '', 'two players');
 
   // Page 1 as the headless backend drew it, and the start tap stays out.
   await waitForPage1(page);
   await assertPage1Stays(page, 0);
+  const pads = mouse ? [] : ['pad1 skip: Regels overslaan ESC', 'pad2 next: Verder pagina 1/6'];
+  assert.deepEqual((await momentOf(page)).buttons, pads, 'a rules page: next and skip');
+  // Upright, the page's text under the picture, large enough to read.
+  const reading = () => page.evaluate(() => {
+    const el = document.getElementById('rules-text');
+    return el.hidden ? null : { text: el.textContent, size: parseFloat(getComputedStyle(el).fontSize) };
+  });
+  const text = await reading();
+  if (kind === 'portrait') {
+    assert.match(text.text, /^VEXA is een bordspel met teerlingen voor twee spelers\. Het speelveld/);
+    assert.ok(text.size >= 14, `the rules text reads at ${text.size} px`);
+  } else {
+    assert.equal(text, null, 'the rules text only upright');
+  }
   await shot(page, 'rules');
 
-  // A tap on the picture turns the page; Stop (ESC) skips the rest.
+  // A tap on the picture turns the page, and so does "Verder"; "Regels
+  // overslaan" (ESC) skips the rest.
   for (const next of [2, 3]) {
-    await page.tap('#screen');
+    if (next === 2 || mouse) await tapPicture(page, 320, 240);
+    else await tapButton(page, '#pad2 [data-action="next"]');
     await waitFor(async () => new RegExp(` ${next} /6`).test(readRow(await readScreen(page), 1)), 20000,
       () => `page ${next} never came`);
   }
+  if (kind === 'portrait') assert.notEqual((await reading()).text.slice(0, 40), text.text.slice(0, 40), 'the text follows the page');
   let waits = await keyWaits(page);
-  await page.tap('#pad1 [data-action="stop"]');
+  if (mouse) await page.keyboard.press('Escape');
+  else await tapButton(page, '#pad1 [data-action="skip"]');
   await waitForKeyWait(page, waits);
   const board = boardDifferences(await readScreen(page));
   assert.equal(board.count, 0, `the board differs from the headless one: ${board.first.join(' ')}`);
 
-  // Each player taps the buttons on his own side.
-  await playTurns(page, (action, player) =>
-    page.tap(`#pad${player} [data-action="${action === 'swap' ? 'swap' : `confirm${player}`}"]`));
+  // Only the mover's buttons, each saying what it does now; a tap elsewhere
+  // on the picture (the panel, a savings square) does nothing.
+  const choice = await momentOf(page);
+  const dice = /Teerlingen\s*:\s*(\d)\s*-\s*(\d)/.exec(readRow(await readScreen(page), 26)).slice(1).map(Number);
+  const expected = mouse ? [] : [
+    'pad1 stop: Stop ESC',
+    ...(dice[0] !== dice[1] ? [`pad1 swap: Wissel vak ${dice[1]}, kolom ${dice[0]}`] : []),
+    `pad1 confirm: Bevestig vak ${dice[0]}, kolom ${dice[1]}`,
+  ];
+  assert.deepEqual(choice.buttons, expected, 'player 1 chooses');
+  const before = await readScreen(page);
+  waits = await keyWaits(page);
+  for (const [x, y] of [[320, 400], [540, 60], [600, 470]]) await tapPicture(page, x, y);
+  await page.waitForTimeout(600);
+  assert.equal(await keyWaits(page), waits, 'a tap elsewhere reached the game');
+  assert.equal(differences(await readScreen(page), before).count, 0, 'a tap elsewhere changed the picture');
+
+  // Player 1 taps the squares, player 2 his buttons; each sees only his own.
+  await playTurns(page, async (action, player) => {
+    const shown = await momentOf(page);
+    assert.ok(shown.buttons.every((b) => b.startsWith(`pad${player} `)), `only player ${player}'s buttons: ${shown.buttons}`);
+    if (player === 1 || mouse) await tapTarget(page, action === 'swap' ? 116 : player === 1 ? 13 : 9);
+    else await tapButton(page, `#pad${player} [data-action="${action}"]`);
+  });
   await shot(page, 'board');
 
-  // The stop question, answered no (any other key) and then yes.
+  // The stop question: yes and no on the mover's side; no leaves the board,
+  // the dice and the mark as they were.
+  const player = await page.evaluate(() => window.vexaState.moment.buttons[0][0] + 1);
   const instruction = readRow(await readScreen(page), 28);
   const asked = async () => readRow(await readScreen(page), 28) !== instruction;
-  await page.tap('#pad1 [data-action="stop"]');
+  const untouched = await readScreen(page);
+  if (mouse) await page.keyboard.press('Escape');
+  else await tapButton(page, `#pad${player} [data-action="stop"]`);
   await waitFor(asked, 20000, () => 'no stop question');
+  await waitForMoment(page, 'question');
+  if (!mouse) {
+    assert.deepEqual((await momentOf(page)).buttons,
+      [`pad${player} yes: Ja, stoppen SPACE`, `pad${player} no: Nee, verder de keuze blijft`], 'the question: yes or no');
+  }
+  assert.deepEqual((await momentOf(page)).targets, [], 'no taps on the picture while the question stands');
   await shot(page, 'question');
   waits = await keyWaits(page);
-  await page.tap('#pad2 [data-action="swap"]');
+  if (mouse) {
+    await page.keyboard.press('KeyT');
+    await page.keyboard.press('KeyT');
+  } else {
+    await tapButton(page, `#pad${player} [data-action="no"]`);
+  }
   await waitForKeyWait(page, waits);
-  assert.equal(readRow(await readScreen(page), 28), instruction, 'no brings the instruction line back');
-  assert.equal(await page.evaluate(() => window.vexaState.phase), 'running');
-  await page.tap('#pad1 [data-action="stop"]');
+  const answered = differences(await readScreen(page), untouched);
+  assert.equal(answered.count, 0, `"Nee" changed the picture: ${answered.first.join(' ')}`);
+  assert.equal((await momentOf(page)).kind, 'choice');
+  if (mouse) await page.keyboard.press('Escape');
+  else await tapButton(page, `#pad${player} [data-action="stop"]`);
   await waitFor(asked, 20000, () => 'no stop question the second time');
-  await page.tap('#pad2 [data-action="yes"]');
+  if (mouse) await page.keyboard.press('Space');
+  else await tapButton(page, `#pad${player} [data-action="yes"]`);
   await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
   assert.equal(await page.evaluate(() => window.vexaState.exitStatus), 0);
 
-  // The notice takes the buttons' place, and a tap on it starts anew.
+  // The notice says so and takes the buttons' place; the question stays on
+  // the picture as the game left it; a tap on the notice starts anew.
   const m = await measure(page);
   assert.ok(m.buttons.every((b) => !b.shown), 'the buttons make way for the notice');
+  assert.match(await page.evaluate(() => document.getElementById('notice').innerText), /^Het spel is gestopt\.\s*Nieuw spel$/);
+  assert.notEqual(readRow(await readScreen(page), 28), instruction, 'the picture as the game left it');
   await shot(page, 'over');
-  await Promise.all([page.waitForNavigation(), page.tap('#notice button')]);
+  await Promise.all([page.waitForNavigation(), tapButton(page, '#notice button')]);
   await page.waitForFunction(() => window.vexaState && window.vexaState.phase === 'start', null, { timeout: 20000 });
   await page.close();
 });
 
-test(`${kind} ${width} x ${height}: against the computer: a tap on a choice's row chooses, a button beside the rows takes the offered game; who plays whom stands clear of the buttons`, async () => {
-  const computer = 'speler 1: jij, speler 2: de computer (sterk)';
-  // The two players' row 15, the computer's row 17, as the start screen shows them.
-  const rowAt = (box, row) => box.top + (box.height * (row - 0.5)) / 30;
-  for (const [query, tap, players] of [
-    ['', 'picture row 17', computer],
-    ['?computer=2', 'picture row 15', ''],
-    ['?computer=2', 'button at row 15', computer],
-  ]) {
-    const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport, query });
-    const before = await measure(page);
-    const row = Number(tap.split(' ').pop());
-    const swap = before.buttons[1].box;
-    const [x, y] = tap.startsWith('picture')
-      ? [centre(before.canvas)[0], rowAt(before.canvas, row)]
-      : [centre(swap)[0], kind === 'portrait' ? centre(swap)[1] : rowAt(before.canvas, row)];
-    await page.touchscreen.tap(x, y);
-    await page.waitForFunction(() => window.vexaState.phase === 'running', null, { timeout: 20000 });
-    const label = await page.evaluate(() => window.vexaState.players);
-    assert.equal(label, players, `${query} ${tap}`);
-    if (players) {
-      await page.waitForFunction(() => !document.getElementById('players').hidden);
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
-      const m = await measure(page);
-      assertFits(m, `${query} ${tap}`);
-      const line = await page.evaluate(() => {
-        const el = document.getElementById('players');
-        const r = el.getBoundingClientRect();
-        return { box: { left: r.left, top: r.top, width: r.width, height: r.height }, whole: el.scrollWidth <= el.clientWidth };
-      });
-      const [vw, vh] = m.view;
-      assert.ok(line.box.left >= 0 && line.box.top >= 0 && line.box.left + line.box.width <= vw && line.box.top + line.box.height <= vh,
-        `the players line is on screen: ${JSON.stringify(line.box)}`);
-      assert.ok(m.buttons.every((b) => !overlaps(line.box, b.box)), `the players line covers no button: ${JSON.stringify(line.box)}`);
-      assert.ok(line.whole, 'the players line shows whole');
-      await shot(page, 'computer');
-    }
-    await page.close();
+test(`${kind} ${width} x ${height}: against the computer: level and who begins chosen by tap; nothing to press in the computer's turn, the person's own buttons in his; who plays whom stands clear of the buttons`, touchOnly, async () => {
+  const page = await openGame(chromium.browser, chromium.server, { touch: true, viewport });
+  // Each tap shows the start screen again with the new setting.
+  for (const [action, label] of [['level', 'Niveau makkelijk'], ['level', 'Niveau normaal'], ['beginner', 'Wie begint de computer']]) {
+    const presents = await page.evaluate(() => window.vexaState.presents);
+    await page.tap(`#pad2 [data-action="${action}"]`);
+    await page.waitForFunction((n) => window.vexaState.phase === 'start' && window.vexaState.presents > n, presents, { timeout: 20000 });
+    assert.ok((await momentOf(page)).buttons.includes(`pad2 ${action}: ${label}`), `${action}: ${(await momentOf(page)).buttons}`);
   }
+  assert.match(readRow(await readScreen(page), 18), /N {2}niveau: normaal +B {2}begint: computer/);
+  assert.ok((await momentOf(page)).buttons.includes('pad1 computer: Tegen de computer de computer begint'));
+  await page.tap('#pad1 [data-action="computer"]');
+  await page.waitForFunction(() => window.vexaState.phase === 'running', null, { timeout: 20000 });
+  const players = 'speler 1: de computer (normaal), speler 2: jij';
+  assert.equal(await page.evaluate(() => window.vexaState.players), players);
+  await waitForMoment(page, 'rules');
+  await tapButton(page, '#pad1 [data-action="skip"]');
+  // The computer's choice: no button at all; then the person's, on his side.
+  await waitForMoment(page, 'choice');
+  assert.deepEqual((await momentOf(page)).buttons, [], "nothing to press in the computer's turn");
+  await page.waitForFunction(() => window.vexaState.moment?.kind === 'choice' && window.vexaState.moment.buttons.length > 0,
+    null, { timeout: 30000 });
+  const mine = (await momentOf(page)).buttons;
+  assert.ok(mine.length >= 2 && mine.every((b) => b.startsWith('pad2 ')), `the person's buttons: ${mine}`);
+
+  await page.waitForFunction(() => !document.getElementById('players').hidden);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+  const m = await measure(page);
+  assertFits(m, 'against the computer');
+  const line = await page.evaluate(() => {
+    const el = document.getElementById('players');
+    const r = el.getBoundingClientRect();
+    return { box: { left: r.left, top: r.top, width: r.width, height: r.height }, whole: el.scrollWidth <= el.clientWidth };
+  });
+  const [vw, vh] = m.view;
+  assert.ok(line.box.left >= 0 && line.box.top >= 0 && line.box.left + line.box.width <= vw && line.box.top + line.box.height <= vh,
+    `the players line is on screen: ${JSON.stringify(line.box)}`);
+  assert.ok(m.buttons.every((b) => !overlaps(line.box, b.box)), `the players line covers no button: ${JSON.stringify(line.box)}`);
+  assert.ok(line.whole, 'the players line shows whole');
+  await shot(page, 'computer');
+  await page.close();
+});
+
+test(`${kind} ${width} x ${height}: the last move by a tap: the page names the winner with the totals the picture shows, and the picture stays`, async () => {
+  const page = await openGame(chromium.browser, chromium.server, { touch: !mouse, viewport });
+  // A game one move from its end, carried on from the start screen.
+  await page.evaluate((save) => window.localStorage.setItem('vexa.save', save), reference.nearEndSave);
+  await page.reload();
+  await page.waitForFunction(() => window.vexaState?.phase === 'start' && window.vexaState.moment?.kind === 'start', null, { timeout: 20000 });
+  if (mouse) await page.keyboard.press('Digit3');
+  else await tapButton(page, '#pad1 [data-action="carry-on"]');
+  await waitForMoment(page, 'choice');
+  await page.waitForFunction(() => window.vexaState.waitingForKey, null, { timeout: 20000 });
+  const carried = await readScreen(page);
+  const panel = [22, 23, 24, 25, 26, 27].map((r) => readRow(carried, r)).join('\n');
+  assert.match(panel, /Zet\s*:\s*1\b/, 'the last move');
+  const mover = await page.evaluate(() => window.vexaState.moment.targets[0][4][0]);
+  await tapTarget(page, mover);
+  await waitForMoment(page, 'last');
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 30000 });
+  const screen = await readScreen(page);
+  const total = (row) => Number(/Tot\. \d : *(-?\d+)/.exec(readRow(screen, row))[1]);
+  const [one, two] = [total(25), total(27)];
+  const words = one === two ? `Gelijkspel: ${one} tegen ${two}.`
+    : `Speler ${one > two ? 1 : 2} wint met ${Math.max(one, two)} tegen ${Math.min(one, two)}.`;
+  const notice = () => page.evaluate(() => document.getElementById('notice').innerText);
+  assert.match(await notice(), new RegExp(`^${words.replace(/\./g, '\\.')}\\s*Nieuw spel$`));
+  await shot(page, 'end');
+  if (kind !== 'tablet') {
+    // A key ends the game: the words and the totals stay.
+    await page.keyboard.press('KeyX');
+    await page.waitForFunction(() => window.vexaState.phase === 'over', null, { timeout: 20000 });
+    assert.match(await notice(), new RegExp(`^${words.replace(/\./g, '\\.')}\\s*Nieuw spel$`));
+    assert.equal(differences(await readScreen(page), screen).count, 0, 'the totals stay on the picture');
+  }
+  // "Nieuw spel" starts anew; before the end it ends the game with a key first.
+  await Promise.all([page.waitForNavigation(), tapButton(page, '#notice button')]);
+  await page.waitForFunction(() => window.vexaState?.phase === 'start', null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.localStorage.getItem('vexa.save')), null, 'the finished game is not offered again');
+  await page.close();
 });

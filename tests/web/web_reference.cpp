@@ -91,6 +91,27 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+// A game of two people one move before its end, as the page keeps it (hex
+// digits): moves of made-up dice, every other one swapped.
+std::string nearEndSave() {
+    vexa::saves::SavedGame game;
+    std::uint32_t seed = 2026;
+    const auto die = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(1 + (seed >> 16) % 6);
+    };
+    game.moveCount = vexa::saves::kGameMoves - 1;
+    for (int i = 0; i < game.moveCount; ++i) {
+        const std::uint8_t first = die();
+        const std::uint8_t second = die();
+        game.moves[static_cast<std::size_t>(i)] = {first, second, first != second && i % 2 == 1};
+    }
+    game.state = vexa::saves::replayMoves(std::span(game.moves.data(), static_cast<std::size_t>(game.moveCount)));
+    vexa::saves::EncodedSave encoded;
+    vexa::saves::encodeSave(game, encoded);
+    return hex(encoded.view());
+}
+
 // Past the intro tune and several half-second blinks of the prompt.
 constexpr double kRecordSeconds = 4.0;
 
@@ -144,7 +165,8 @@ int main(int argc, char** argv) {
     out << "],\n\"blockedGame\": {\"save\": \"" << hex(save.view()) << "\", \"colours\": \""
         << carriedOnBoard(blocked, vexa::CellLook::kColours) << "\", \"marked\": \""
         << carriedOnBoard(blocked, vexa::CellLook::kMarked) << "\"}";
-    out << ",\n\"keyCases\": " << keyCases() << "\n}\n";
+    out << ",\n\"nearEndSave\": \"" << nearEndSave() << "\",\n";
+    out << "\"keyCases\": " << keyCases() << "\n}\n";
     out.close();
     if (!out) {
         std::cerr << "cannot write " << argv[1] << "\n";
