@@ -72,16 +72,17 @@ test("the touch buttons, the page's language, its manifest and the end notice fo
   assert.deepEqual(await words(), {
     lang: 'nl',
     manifest: 'manifest.webmanifest',
-    buttons: ['Stop ESC', 'Wissel andere toets', 'Bevestig sp. 1 \u00b7 RETURN', 'Volledig scherm', 'Kleurenblind', 'Ja SPACE',
-      'Wissel andere toets', 'Bevestig sp. 2 \u00b7 TAB'],
+    // The start screen's choices.
+    buttons: ['Twee spelers hier samen', 'Tegen de computer jij begint', 'Volledig scherm', 'Kleurenblind', 'Niveau sterk', 'Wie begint jij',
+      'Op afstand met een link'],
   });
   await page.keyboard.press('KeyL');
   await assertStartScreen(page, kEnglish, 'after L');
   assert.deepEqual(await words(), {
     lang: 'en',
     manifest: 'manifest-en.webmanifest',
-    buttons: ['Stop ESC', 'Swap other key', 'Confirm player 1 \u00b7 RETURN', 'Full screen', 'Colour-blind', 'Yes SPACE',
-      'Swap other key', 'Confirm player 2 \u00b7 TAB'],
+    buttons: ['Two players here together', 'Against the computer you start', 'Full screen', 'Colour-blind', 'Level strong', 'Who starts you',
+      'Far away by a link'],
   });
   const manifest = await page.evaluate(async () => (await fetch('manifest-en.webmanifest')).json());
   assert.deepEqual([manifest.lang, manifest.description],
