@@ -168,7 +168,7 @@ void startScreen() {
     const Catalogue* other = spoken() == nullptr ? findCatalogue(shippedCatalogues(), "en") : nullptr;
     const std::string otherName{app::languageName(other)};
     Framebuffer screen;
-    app::drawStartScreen(screen, ComputerPlays::kPlayer2, false, "", {}, otherName);
+    app::drawStartScreen(screen, ComputerPlays::kPlayer2, ComputerLevel::kStrong, false, "", {}, otherName);
     std::printf("Without a saved game:\n\n");
     printRows(screen, 5, 23);
     saves::SavedGame saved;
@@ -181,12 +181,13 @@ void startScreen() {
         saves::describeResult({1798264800, {2, 0}, {7, 864, 216}}),
         saves::describeResult({1798268400, {3, 1}, {101, 99, 12}}),
     };
-    app::drawStartScreen(screen, ComputerPlays::kPlayer1, true, saves::describeSavedGame(saved), last, otherName);
+    app::drawStartScreen(screen, ComputerPlays::kPlayer1, ComputerLevel::kNormal, true, saves::describeSavedGame(saved), last,
+                         otherName);
     std::printf("With a saved game, the last results, and ?computer=1 offered:\n\n");
     printRows(screen, 5, 30);
-    app::drawStartScreen(screen, ComputerPlays::kBoth, true, "", {}, otherName);
-    std::printf("With ?computer=both offered (the computer's row only):\n\n");
-    printRows(screen, 17, 17);
+    app::drawStartScreen(screen, ComputerPlays::kBoth, ComputerLevel::kEasy, true, "", {}, otherName);
+    std::printf("With ?computer=both&level=makkelijk offered (the computer's rows only):\n\n");
+    printRows(screen, 17, 18);
 }
 
 // Every text of a catalogue whose context starts with `prefix`, Dutch and
