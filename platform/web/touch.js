@@ -209,7 +209,8 @@ if (typeof window !== 'undefined') {
     window.addEventListener('vexa-moment', function (ev) {
       moment = ev.detail;
       groups.forEach(function (group) {
-        Array.prototype.slice.call(group.querySelectorAll('button:not(#full)')).forEach(function (b) {
+        // The game's buttons; the page's own (full screen, colour-blind) stay.
+        Array.prototype.slice.call(group.querySelectorAll('button[data-action]')).forEach(function (b) {
           group.removeChild(b);
           wording = wording.filter(function (relabel) {
             return relabel !== b.relabel;
@@ -227,7 +228,7 @@ if (typeof window !== 'undefined') {
         // On the start screen the page hands its key over as the start press.
         if (moment.kind === 'start') button.dataset.startKey = b[4][0];
         var group = groups[b[0]];
-        group.insertBefore(button, full && full.parentNode === group ? full : null);
+        group.insertBefore(button, group.querySelector('button:not([data-action])'));
       });
       document.documentElement.dataset.moment = moment.kind;
       turn.textContent = moment.turn || '';

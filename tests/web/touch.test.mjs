@@ -180,7 +180,7 @@ test(`${kind} ${width} x ${height}: picture and buttons fit, in Dutch and the pl
 const momentOf = (page) => page.evaluate(() => ({
   kind: window.vexaState.moment?.kind,
   targets: window.vexaState.moment?.targets ?? [],
-  buttons: [...document.querySelectorAll('.pad button:not(#full)')]
+  buttons: [...document.querySelectorAll('.pad button[data-action]')]
     .filter((b) => getComputedStyle(b).visibility === 'visible' && !b.parentElement.hidden)
     .map((b) => `${b.parentElement.id} ${b.dataset.action}: ${b.innerText.replace(/\s+/g, ' ')}`),
 }));
