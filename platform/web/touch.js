@@ -323,7 +323,8 @@ if (typeof window !== 'undefined') {
       turn.style.top = below + 2 + 'px';
       var text = upright && reading.childNodes.length > 0 && reading.textContent.trim() !== '';
       reading.hidden = !text;
-      var textRoom = text ? Math.max(0, window.innerHeight - below - hintRoom - 120) : 0;
+      // The buttons keep room for one thumb-sized row and the page's own small ones.
+      var textRoom = text ? Math.max(0, window.innerHeight - below - hintRoom - 180) : 0;
       reading.style.left = '0px';
       reading.style.width = window.innerWidth + 'px';
       reading.style.top = below + hintRoom + 'px';
