@@ -44,7 +44,7 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 // A JSON string of UTF-8 text.
-std::string quoted(std::string_view text) {
+std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') {
@@ -91,7 +91,7 @@ std::string buttonsJson(const std::vector<Button>& buttons) {
     std::string out = "[";
     for (const Button& b : buttons) {
         if (out.size() > 1) out += ',';
-        out += "[" + std::to_string(b.side) + "," + quoted(b.action) + "," + quoted(b.label) + "," + quoted(b.hint) +
+        out += "[" + std::to_string(b.side) + "," + jsonString(b.action) + "," + jsonString(b.label) + "," + jsonString(b.hint) +
                "," + bytes(b.keys) + "," + std::to_string(b.colour) + "]";
     }
     return out + "]";
@@ -118,7 +118,7 @@ std::string rulesPageText(int page) {
 }
 
 // What a phone held upright says under its picture.
-std::string turnHint() { return ",\"turn\":" + quoted(filled("Draai je telefoon voor een groter beeld.")); }
+std::string turnHint() { return ",\"turn\":" + jsonString(filled("Draai je telefoon voor een groter beeld.")); }
 
 }  // namespace
 
@@ -159,7 +159,7 @@ std::string pageMoment(const Moment& moment) {
                                "w", 11});
             // A tap anywhere on the picture turns the page, as a key does.
             targets.push_back("[0,0,640,480," + bytes("w") + "]");
-            extra = ",\"text\":" + quoted(rulesPageText(moment.rulesPage));
+            extra = ",\"text\":" + jsonString(rulesPageText(moment.rulesPage));
             break;
         case Moment::Kind::kBetween: kind = "between"; break;
         case Moment::Kind::kChoice: {
@@ -194,17 +194,17 @@ std::string pageMoment(const Moment& moment) {
         }
         case Moment::Kind::kLastMove:
             kind = "last";
-            extra = ",\"end\":" + quoted(winnerWords(game.scores(1), game.scores(2)));
+            extra = ",\"end\":" + jsonString(winnerWords(game.scores(1), game.scores(2)));
             break;
         case Moment::Kind::kStopped:
             kind = "stopped";
-            extra = ",\"end\":" + quoted(filled("Het spel is gestopt."));
+            extra = ",\"end\":" + jsonString(filled("Het spel is gestopt."));
             break;
     }
     std::string targetList = "[";
     for (const std::string& t : targets) targetList += (targetList.size() > 1 ? "," : "") + t;
     targetList += "]";
-    return "{\"kind\":" + quoted(kind) + ",\"buttons\":" + buttonsJson(buttons) + ",\"targets\":" + targetList +
+    return "{\"kind\":" + jsonString(kind) + ",\"buttons\":" + buttonsJson(buttons) + ",\"targets\":" + targetList +
            extra + turnHint() + "}";
 }
 
