@@ -706,7 +706,8 @@ Module.vexaOnline = (function () {
     // Until the inviting side answers (it may be reloading), ask again now and then.
     helloTimer = setInterval(function () {
       if (!welcomed && online.state !== 'refused' && online.state !== 'elsewhere') {
-        say([['Wachten op de speler die uitnodigde \u2026']]);
+        // While the other side is gone, its "wacht op" notice says more.
+        if (!otherGone) say([['Wachten op de speler die uitnodigde \u2026']]);
         hello();
       }
     }, HELLO_EVERY_MS);
