@@ -16,13 +16,8 @@ std::string utf8(std::string_view codePage437) {
         const char32_t u = kCp437Typed[static_cast<unsigned char>(c)];
         if (static_cast<unsigned char>(c) < 0x80 || u == 0) {
             out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            appendUtf8(out, u);
         }
     }
     return out;

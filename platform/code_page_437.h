@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace vexa {
 
@@ -42,6 +43,21 @@ constexpr int cp437FromTyped(char32_t c) {
         if (kCp437Typed[static_cast<std::size_t>(byte)] == c) return byte;
     }
     return -1;
+}
+
+// `c` as UTF-8: every code-page-437 character lies below U+10000, so one to
+// three bytes.
+inline void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 }  // namespace vexa

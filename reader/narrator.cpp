@@ -13,19 +13,6 @@ namespace {
 
 std::string number(int value) { return std::to_string(value); }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A screen row as words: code page 437 to UTF-8, box drawing and rules of
 // dashes to spaces, spaces run together and trimmed.
 std::string rowWords(std::string_view row) {

@@ -38,16 +38,7 @@ std::string utf8(std::string_view codePage437) {
     for (const char c : codePage437) {
         const auto byte = static_cast<unsigned char>(c);
         const char32_t u = byte < 0x80 ? byte : kCp437Typed[byte];
-        if (u < 0x80) {
-            out += static_cast<char>(u == 0 ? '?' : u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
+        appendUtf8(out, u == 0 ? U'?' : u);
     }
     return out;
 }
