@@ -3,7 +3,7 @@
 // NATS broker that the test starts on a free port: the invitation, the
 // join by its link, turns by each player with both pictures equal after
 // every move, keys of the wrong player, a third page, and bad messages.
-import { test, after, before } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
@@ -13,6 +13,7 @@ import { createServer } from 'node:net';
 import { join } from 'node:path';
 
 import { gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { test } from '../../tests/web/shard.mjs';
 import {
   chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
 } from '../../tests/web/game_screen.mjs';
