@@ -7,24 +7,12 @@
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 
-import { openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { freePort, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
 import { chromiumForTests, playTurns, skipIntroToBoard } from '../../tests/web/game_screen.mjs';
 
 const chromium = chromiumForTests();
 const brokerConfig = new URL('../broker.conf', import.meta.url).pathname;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 // Three nodes on the repository's configuration (its users and limits),
 // with the cluster's routes given on the command line.

@@ -9,10 +9,9 @@ import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 
-import { gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { freePort, gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
 import { test } from '../../tests/web/shard.mjs';
 import {
   chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
@@ -21,17 +20,6 @@ import {
 const chromium = chromiumForTests();
 const shots = process.env.VEXA_ONLINE_SHOTS;
 const brokerConfig = new URL('../broker.conf', import.meta.url).pathname;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 let broker;
 let brokerPort;

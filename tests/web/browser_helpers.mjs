@@ -4,6 +4,7 @@
 // canvas back as colour numbers.
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 
 // playwright-core lives outside the source tree, in the node_modules that
@@ -213,6 +214,18 @@ export function tonesIn({ rate, samples }) {
 }
 
 // Polls `check` until it gives true; fails after `timeoutMs` with `message()`.
+// A TCP port on loopback that nothing listens on now, for a server a test starts.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
 export async function waitFor(check, timeoutMs, message) {
   const end = Date.now() + timeoutMs;
   for (;;) {
