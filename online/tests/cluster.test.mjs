@@ -8,8 +8,8 @@ import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 
-import { freePort, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
-import { chromiumForTests, playTurns, skipIntroToBoard } from '../../tests/web/game_screen.mjs';
+import { freePort, openGame, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { assertSamePictures, chromiumForTests, playTurns, skipIntroToBoard } from '../../tests/web/game_screen.mjs';
 
 const chromium = chromiumForTests();
 const brokerConfig = new URL('../broker.conf', import.meta.url).pathname;
@@ -61,16 +61,6 @@ const online = (page) => page.evaluate(() => window.vexaState.online);
 async function nodeOf(page) {
   const { server } = await online(page);
   return nodes.find((node) => server?.endsWith(`:${node.ws}`));
-}
-
-async function assertSamePictures(host, guest, when) {
-  let differing = -1;
-  await waitFor(async () => {
-    const [a, b] = [await readScreen(host), await readScreen(guest)];
-    differing = 0;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differing++;
-    return differing === 0;
-  }, 10000, () => `${when}: ${differing} pixels differ between the two screens`);
 }
 
 test('a broker node of three killed mid-game, the far page\'s own, later the inviting page\'s: the game goes on, no key and no move lost', async () => {

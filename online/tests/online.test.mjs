@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { freePort, gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
 import { test } from '../../tests/web/shard.mjs';
 import {
-  chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
+  assertSamePictures, chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
 } from '../../tests/web/game_screen.mjs';
 
 const chromium = chromiumForTests();
@@ -61,17 +61,6 @@ async function shot(page, name) {
   if (!shots) return;
   mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: join(shots, `${name}.png`) });
-}
-
-// Both canvases show the same picture, once the last changes have crossed.
-async function assertSamePictures(host, guest, when) {
-  let differing = -1;
-  await waitFor(async () => {
-    const [a, b] = [await readScreen(host), await readScreen(guest)];
-    differing = 0;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differing++;
-    return differing === 0;
-  }, 10000, () => `${when}: ${differing} pixels differ between the two screens`);
 }
 
 // A page that only shows the game: its own key waits never move, so a

@@ -10,25 +10,16 @@
 #include <vector>
 
 #include "seats/seats.h"
+#include "tests/support/test_game.h"
 
 namespace vexa::online {
 namespace {
 
+using testing::choiceOf;
+using testing::drain;
+
 constexpr const char* kEsc = "\x1b";
 constexpr int kFar = 2;
-
-GameState choiceOf(int mover) {
-    GameState state{};
-    setUpGame(state);
-    state.currentPlayer = static_cast<std::int16_t>(mover);
-    return state;
-}
-
-std::vector<std::string> drain(Keyboard& keyboard) {
-    std::vector<std::string> keys;
-    for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) keys.push_back(key);
-    return keys;
-}
 
 struct Press {
     const char* key;

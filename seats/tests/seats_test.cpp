@@ -12,9 +12,13 @@
 #include "flow/program.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/test_game.h"
 
 namespace vexa {
 namespace {
+
+using testing::choiceOf;
+using testing::drain;
 
 constexpr const char* kEsc = "\x1b";
 
@@ -26,19 +30,6 @@ public:
     void pressKey(Keyboard&, int, const ChoiceProgress&) override {}
     int choices = 0;
 };
-
-GameState choiceOf(int mover) {
-    GameState state{};
-    setUpGame(state);
-    state.currentPlayer = static_cast<std::int16_t>(mover);
-    return state;
-}
-
-std::vector<std::string> drain(Keyboard& keyboard) {
-    std::vector<std::string> keys;
-    for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) keys.push_back(key);
-    return keys;
-}
 
 TEST(Seats, WhosePressesCountWhen) {
     auto far = std::make_unique<QuietSeat>();

@@ -74,4 +74,17 @@ std::vector<int> tuneFrequencies(const std::vector<std::string>& music) {
     return frequenciesOf(reference.backend.tones());
 }
 
+GameState choiceOf(int mover) {
+    GameState state{};
+    setUpGame(state);
+    state.currentPlayer = static_cast<std::int16_t>(mover);
+    return state;
+}
+
+std::vector<std::string> drain(Keyboard& keyboard) {
+    std::vector<std::string> keys;
+    for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace vexa::testing

@@ -53,6 +53,11 @@ inline constexpr const char* kTab = "\t";
 inline constexpr const char* kEscape = "\x1b";
 inline constexpr const char* kSpace = " ";
 
+// A new game's state at its first choice, with `mover` to move.
+GameState choiceOf(int mover);
+// Every key the queue holds, taken in order.
+std::vector<std::string> drain(Keyboard& keyboard);
+
 // The pitches of the notes in tone parts, and those that `music` alone gives.
 std::vector<int> tuneFrequencies(const std::vector<std::string>& music);
 std::vector<int> frequenciesOf(const std::vector<TonePart>& parts);

@@ -197,3 +197,14 @@ export async function playTurns(page, press) {
   assert.ok(moves[1] >= 1 && moves[2] >= 1 && toggled[1] && toggled[2],
     `both players moved and swapped: ${JSON.stringify({ moves, toggled })}`);
 }
+
+// Both canvases show the same picture, once the last changes have crossed.
+export async function assertSamePictures(host, guest, when) {
+  let differing = -1;
+  await waitFor(async () => {
+    const [a, b] = [await readScreen(host), await readScreen(guest)];
+    differing = 0;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differing++;
+    return differing === 0;
+  }, 10000, () => `${when}: ${differing} pixels differ between the two screens`);
+}
