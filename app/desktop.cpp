@@ -22,6 +22,7 @@
 #include "platform/quoted.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/stderr_lines.h"
 #include "platform/sdl/x11_screen.h"
 
 namespace vexa::app {
@@ -189,10 +190,10 @@ int runInWindow(const DesktopOptions& options, const std::function<void(SdlBacke
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vexa: %s\n", translated(kFaults, "niet genoeg geheugen").data());
+        writeErrorLine("vexa: " + std::string{translated(kFaults, "niet genoeg geheugen")});
         status = 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "vexa: %s\n", error.what());
+        writeErrorLine(std::string("vexa: ") + error.what());
         status = 1;
     }
     wakeOnSignal(false);

@@ -12,6 +12,7 @@
 #include "app/players.h"
 #include "app/language.h"
 #include "app/settings.h"
+#include "platform/sdl/stderr_lines.h"
 #include "screen/board.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     const auto settleLook = [&line] {
         const app::Settings settings = app::settleSettings(
             app::configDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), line.colourBlind,
-            [](const std::string& warning) { std::fprintf(stderr, "vexa: %s\n", warning.c_str()); });
+            [](const std::string& warning) { writeErrorLine("vexa: " + warning); });
         useCellLook(settings.colourBlind ? CellLook::kMarked : CellLook::kColours);
     };
     // With someone far away: the inviting side runs the game (the other

@@ -8,6 +8,7 @@
 #include "online/far_guest.h"
 #include "online/far_host.h"
 #include "online/remote_seat.h"
+#include "platform/sdl/stderr_lines.h"
 #include "saves/save_file.h"
 #include "words/words.h"
 
@@ -81,8 +82,8 @@ int playFarAway(const CommandLine& line) {
     } else {
         secret = online::secretOf(line.join);
         if (!secret) {
-            std::fprintf(stderr, "vexa: %s\n",
-                         std::string{translated(kMessages, "--join: in deze link of code zit geen spel; vraag een nieuwe")}.c_str());
+            writeErrorLine("vexa: " +
+                           std::string{translated(kMessages, "--join: in deze link of code zit geen spel; vraag een nieuwe")});
             return 1;
         }
     }
@@ -103,7 +104,7 @@ int playFarAway(const CommandLine& line) {
                 ended = online::playFromAfar(backend, connection, seal, keptGuestId(seal));
             }
         } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "vexa: %s\n", error.what());
+            writeErrorLine(std::string("vexa: ") + error.what());
             ended = 1;
         }
     });

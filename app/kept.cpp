@@ -10,6 +10,7 @@
 
 #include "app/players.h"
 #include "computer/play.h"
+#include "platform/sdl/stderr_lines.h"
 #include "saves/kept_program.h"
 #include "saves/save_file.h"
 
@@ -38,7 +39,7 @@ void playKeptGame(Backend& backend, const CommandLine& line,
     const std::string folder = saves::stateDirectoryFromEnvironment();
     const std::unique_ptr<saves::Storage> storage = folder.empty() ? nullptr : saves::folderStorage(folder);
     saves::GameKeeper keeper(storage.get(), [](const std::string& warning) {
-        std::fprintf(stderr, "vexa: %s\n", warning.c_str());
+        writeErrorLine("vexa: " + warning);
     });
     saves::KeptRun run;
     run.offer = !line.newGame;
@@ -55,7 +56,7 @@ void playKeptGame(Backend& backend, const CommandLine& line,
                 "het bewaarde spel gaat verder met zijn eigen spelers ({1}), niet met die van de opties "
                 "(een nieuwe partij met die: vexa --new)",
                 {seatsInWords(option)});
-            std::fprintf(stderr, "vexa: %s\n", note.c_str());
+            writeErrorLine("vexa: " + note);
         }
         if (seatsChosen) seatsChosen(option);
         Seats seats = computer::seatsFor(option);

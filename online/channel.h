@@ -13,6 +13,7 @@
 #include "online/broker.h"
 #include "online/secret.h"
 #include "platform/pit_time.h"
+#include "platform/sdl/stderr_lines.h"
 
 namespace vexa::online {
 
@@ -65,7 +66,7 @@ public:
     // The message numbered so was taken: anything not newer is old now.
     void took(double sequence) { lastFrom_ = sequence; }
     double lastFrom() const { return lastFrom_; }
-    void drop(const std::string& why) { std::fprintf(stderr, "vexa op afstand: bericht genegeerd: %s\n", why.c_str()); }
+    void drop(const std::string& why) { writeErrorLine("vexa op afstand: bericht genegeerd: " + why); }
 
     std::uint64_t sent() const { return sent_; }
     std::uint64_t sentBytes() const { return sentBytes_; }

@@ -8,6 +8,7 @@
 
 #include "online/channel.h"
 #include "online/picture_runs.h"
+#include "platform/sdl/stderr_lines.h"
 #include "seats/players_line.h"
 
 namespace vexa::online {
@@ -116,14 +117,14 @@ private:
             if (!forMe(body, 0, me_)) return;  // another guest's answer
             channel_.took(message->sequence);
             if (message->kind == 'x') {
-                std::fputs("vexa: this game has its two players already\n", stderr);
+                writeErrorLine("vexa: this game has its two players already");
                 ended_ = 1;
                 return;
             }
             if (!forMe(body, 8, helloNonce_)) {
                 if (!everWelcomed_) return channel_.drop("welkom op een oude hallo");
                 // Welcomed in another window of this player: that one plays now.
-                std::fputs("vexa: this game is played in another window now\n", stderr);
+                writeErrorLine("vexa: this game is played in another window now");
                 ended_ = 1;
                 return;
             }

@@ -9,6 +9,7 @@
 #include "online/picture_runs.h"
 #include "online/remote_seat.h"
 #include "platform/console.h"
+#include "platform/sdl/stderr_lines.h"
 #include "seats/seats.h"
 
 namespace vexa::online {
@@ -134,7 +135,7 @@ void FarHost::fromGuest(const Bytes& data) {
         if (body.size() != 16) return channel_.drop("hallo van " + std::to_string(body.size()) + " bytes");
         if (guest_ && !same(*guest_, body)) {
             channel_.send('x', Bytes(body.begin(), body.begin() + 8));
-            std::fputs("vexa op afstand: een derde wilde meespelen: geweigerd\n", stderr);
+            writeErrorLine("vexa op afstand: een derde wilde meespelen: geweigerd");
             return;
         }
         const PitCycles now = window_.now();

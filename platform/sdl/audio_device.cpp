@@ -4,15 +4,13 @@
 // the tone generator; a fading tone let out before it closes.
 #include "platform/sdl/audio_device.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "platform/sdl/stderr_lines.h"
 
 namespace vexa {
 
@@ -59,16 +57,10 @@ int AudioDevice::runThread(void* self) {
 }
 
 bool AudioDevice::openDevice() {
-    {
-        // A machine without a sound card is fine (tunes play silently), but
-        // the sound libraries SDL tries say so on stderr, line after line.
-        const std::lock_guard<std::mutex> lock(mutex_);
-        std::fflush(stderr);
-        savedStderr_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedStderr_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
+    // A machine without a sound card is fine (tunes play silently), but the
+    // sound libraries SDL tries say so on stderr, line after line; the
+    // program's own lines still get through meanwhile.
+    sendStderrAway();
     SDL_AudioDeviceID device = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
@@ -84,13 +76,9 @@ bool AudioDevice::openDevice() {
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    bringStderrBack();
     const std::lock_guard<std::mutex> lock(mutex_);
     device_ = device;
-    if (savedStderr_ >= 0) {
-        dup2(savedStderr_, STDERR_FILENO);
-        ::close(savedStderr_);
-        savedStderr_ = -1;
-    }
     return device_ != 0;
 }
 
@@ -228,11 +216,7 @@ void AudioDevice::close() {
     // sound, and stderr is given back to the program.
     if (!changed_.wait_for(lock, kOpeningPatience, [this] { return finished_ || device_ != 0; })) {
         gOpeningAbandoned = true;
-        if (savedStderr_ >= 0) {
-            dup2(savedStderr_, STDERR_FILENO);
-            ::close(savedStderr_);
-            savedStderr_ = -1;
-        }
+        bringStderrBack();
         SDL_Thread* const thread = thread_;
         thread_ = nullptr;
         lock.unlock();

@@ -66,7 +66,6 @@ private:
     bool quit_ = false;
     bool noDevice_ = false;
     bool finished_ = false;
-    int savedStderr_ = -1;  // while the sound libraries are kept quiet
 
     // SDL's kind of thread: SDL frees what its calls keep for the thread.
     SDL_Thread* thread_ = nullptr;

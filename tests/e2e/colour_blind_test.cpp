@@ -2,10 +2,13 @@
 // --colour-blind in the real window: a saved game carried on shows each
 // blocked cell crossed as the headless board draws it, the next start
 // without the option still does, and a settings file it cannot use gives
-// the cells their colours alone and one line on stderr.
+// the cells their colours alone and one line on stderr, also while the
+// sound device is still opening (its thread keeps the libraries' chatter
+// off stderr meanwhile, never the program's own lines).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +67,7 @@ struct Start {
     const char* settingsBefore;  // written before the start; null: left as it is
     CellLook shown;
     int warningLines;
+    bool soundStuck = false;  // the sound device's opening never ends
 };
 
 TEST(ColourBlind, TheOptionCrossesBlockedCellsAndIsKeptAndABrokenSettingsFileGivesColoursAndOneLine) {
@@ -84,16 +88,23 @@ TEST(ColourBlind, TheOptionCrossesBlockedCellsAndIsKeptAndABrokenSettingsFileGiv
     const std::vector<std::string> environment = {"XDG_STATE_HOME=" + folder + "/state",
                                                   "XDG_CONFIG_HOME=" + folder + "/config"};
     const std::string settings = folder + "/config/vexa/settings";
+    // The disk driver's file a pipe nobody reads: the device's opening blocks.
+    const std::string stuckSound = folder + "/blocking-audio";
+    ASSERT_EQ(::mkfifo(stuckSound.c_str(), 0600), 0);
 
     for (const Start& start : {Start{"--colour-blind", {"--window", "--colour-blind"}, nullptr, CellLook::kMarked, 0},
                                Start{"kept from the start before", {"--window"}, nullptr, CellLook::kMarked, 0},
-                               Start{"a broken settings file", {"--window"}, "colour-blind=yes\n", CellLook::kColours, 1}}) {
+                               Start{"a broken settings file", {"--window"}, "colour-blind=yes\n", CellLook::kColours, 1},
+                               Start{"a broken settings file, the sound device still opening", {"--window"},
+                                     nullptr, CellLook::kColours, 1, true}}) {
         SCOPED_TRACE(start.name);
         if (start.settingsBefore) std::ofstream(settings) << start.settingsBefore;
         // The same save each time: no move is made, but nothing is left to chance.
         ASSERT_EQ(saves::folderStorage(folder + "/state/vexa")->replaceSave(bytes.view()), "");
         VexaSession vexa;
-        ASSERT_TRUE(vexa.start(environment, {}, start.arguments)) << vexa.failure();
+        std::vector<std::string> startEnvironment = environment;
+        if (start.soundStuck) startEnvironment.push_back("SDL_DISKAUDIOFILE=" + stuckSound);
+        ASSERT_TRUE(vexa.start(startEnvironment, {}, start.arguments)) << vexa.failure();
         ASSERT_TRUE(vexa.waitFor([](const Picture& p) { return p.text(30, 1, 14) == "Verder spelen?"; }, kStartBound))
             << "no question";
         ASSERT_TRUE(vexa.press({"j"}));
