@@ -247,6 +247,10 @@ Module.vexaOnline = (function () {
   }
 
   // The notice line under the picture: lines of text and buttons.
+  // The page's words about the game far away, in its language.
+  function words(dutch, values) {
+    return vexaSay('page: far away', dutch, values);
+  }
   function say(lines) {
     var notice = document.getElementById('notice');
     notice.replaceChildren();
@@ -353,8 +357,8 @@ Module.vexaOnline = (function () {
     var notice = document.getElementById('notice');
     if (gone) {
       keptNotice = Array.from(notice.childNodes);
-      say([['Wacht op speler ' + otherPlayer + ' \u2026 (' +
-        (connectionGone ? 'geen verbinding met de server' : 'niets meer gehoord') + ')']]);
+      say([[words('Wacht op speler {1} \u2026 ({2})', [String(otherPlayer),
+        connectionGone ? words('geen verbinding met de server') : words('niets meer gehoord')])]]);
     } else {
       notice.replaceChildren.apply(notice, keptNotice || []);
       notice.hidden = !keptNotice || keptNotice.length === 0;
@@ -499,8 +503,8 @@ Module.vexaOnline = (function () {
     } catch (e) {
       log('geen verbinding: ' + e);
       online.state = 'failed';
-      say([['Geen verbinding met de server voor spelen op afstand.',
-        button('Opnieuw proberen', function () { location.reload(); })]]);
+      say([[words('Geen verbinding met de server voor spelen op afstand.'),
+        button(words('Opnieuw proberen'), function () { location.reload(); })]]);
       return false;
     }
   }
@@ -539,14 +543,14 @@ Module.vexaOnline = (function () {
     var link = location.origin + location.pathname + location.search + '#spel=' + toBase64Url(secret);
     online.link = link;
     var share = navigator.share
-      ? button('Delen', function () {
-        navigator.share({ title: 'VEXA', text: 'Speel VEXA met me:', url: link }).catch(function () {});
+      ? button(words('Delen'), function () {
+        navigator.share({ title: 'VEXA', text: words('Speel VEXA met me:'), url: link }).catch(function () {});
       })
-      : button('Kopieer de link', function () {
+      : button(words('Kopieer de link'), function () {
         navigator.clipboard.writeText(link).then(function () {
-          share.textContent = 'Gekopieerd';
+          share.textContent = words('Gekopieerd');
         }, function () {
-          share.textContent = 'Kopi\u00ebren lukte niet: kopieer hem zelf';
+          share.textContent = words('Kopi\u00ebren lukte niet: kopieer hem zelf');
         });
       });
     var shown = document.createElement('span');
@@ -556,8 +560,8 @@ Module.vexaOnline = (function () {
     shown.style.wordBreak = 'break-all';
     shown.style.display = 'inline-block';
     shown.style.maxWidth = '80vw';
-    say([[again ? 'Je medespeler komt terug met de link die je stuurde:' : 'Stuur deze link naar wie met je speelt:'],
-      [shown, share], [again ? 'Wachten tot je medespeler terug is \u2026' : 'Wachten tot je medespeler er is \u2026']]);
+    say([[words(again ? 'Je medespeler komt terug met de link die je stuurde:' : 'Stuur deze link naar wie met je speelt:')],
+      [shown, share], [words(again ? 'Wachten tot je medespeler terug is \u2026' : 'Wachten tot je medespeler er is \u2026')]]);
     online.state = 'waiting';
     return new Promise(function (resolve) {
       friendThere = resolve;
@@ -608,7 +612,7 @@ Module.vexaOnline = (function () {
       if (message.kind === 'x') {
         online.state = 'refused';
         clearInterval(helloTimer);
-        return say([['Dit spel heeft zijn twee spelers al.']]);
+        return say([[words('Dit spel heeft zijn twee spelers al.')]]);
       }
       if (body.length < 16) return drop('welkom zonder hallo');
       if (!sameBytes(body.subarray(8, 16), helloNonce)) {
@@ -618,7 +622,7 @@ Module.vexaOnline = (function () {
         online.state = 'elsewhere';
         welcomed = false;
         clearInterval(helloTimer);
-        return say([['Dit spel speel je nu in een ander venster.']]);
+        return say([[words('Dit spel speel je nu in een ander venster.')]]);
       }
       if (!drawPicture(body.subarray(16))) return drop('welkom zonder passend beeld');
       welcomed = true;
@@ -666,12 +670,12 @@ Module.vexaOnline = (function () {
   async function join() {
     online.role = 'guest';
     status.phase = 'running';
-    page.showPlayers('speler 1: op afstand \u00b7 speler 2: jij');
+    page.showPlayers(words('speler 1: op afstand \u00b7 speler 2: jij'));
     onlyMyConfirm(2);
     var secret = joinSecret ? fromBase64Url(joinSecret) : null;
     if (!secret || secret.length !== SECRET_BYTES) {
       online.state = 'refused';
-      say([['Deze link klopt niet: vraag je medespeler om een nieuwe.']]);
+      say([[words('Deze link klopt niet: vraag je medespeler om een nieuwe.')]]);
       return new Promise(function () {});
     }
     // The same tab keeps its place after a reload; another tab is someone else.
@@ -681,7 +685,7 @@ Module.vexaOnline = (function () {
       me = crypto.getRandomValues(new Uint8Array(8));
       sessionStorage.setItem('vexa-gast', toBase64Url(me));
     }
-    say([['Verbinden met het spel \u2026']]);
+    say([[words('Verbinden met het spel \u2026')]]);
     if (!(await joinBroker(secret))) return new Promise(function () {});
     listen('h', fromHost);
     page.setKeySink(function (bytes) {
@@ -707,7 +711,7 @@ Module.vexaOnline = (function () {
     helloTimer = setInterval(function () {
       if (!welcomed && online.state !== 'refused' && online.state !== 'elsewhere') {
         // While the other side is gone, its "wacht op" notice says more.
-        if (!otherGone) say([['Wachten op de speler die uitnodigde \u2026']]);
+        if (!otherGone) say([[words('Wachten op de speler die uitnodigde \u2026')]]);
         hello();
       }
     }, HELLO_EVERY_MS);

@@ -8,7 +8,7 @@ import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 
-import { freePort, openGame, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { freePort, kTestLocale, openGame, waitFor } from '../../tests/web/browser_helpers.mjs';
 import { assertSamePictures, chromiumForTests, playTurns, skipIntroToBoard } from '../../tests/web/game_screen.mjs';
 
 const chromium = chromiumForTests();
@@ -69,7 +69,7 @@ test('a broker node of three killed mid-game, the far page\'s own, later the inv
   await host.keyboard.press('Digit3');
   await host.waitForFunction(() => window.vexaState.online?.state === 'waiting', null, { timeout: 20000 });
   const { link } = await online(host);
-  const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 } });
+  const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 }, locale: kTestLocale });
   const guest = await context.newPage();
   await guest.goto(link);  // the link carries the list of nodes
   for (const page of [host, guest]) {

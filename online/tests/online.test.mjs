@@ -11,7 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { freePort, gameUrl, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
+import { freePort, gameUrl, kTestLocale, openGame, readScreen, waitFor } from '../../tests/web/browser_helpers.mjs';
 import { test } from '../../tests/web/shard.mjs';
 import {
   assertSamePictures, chromiumForTests, keyWaits, playTurns, readRow, skipIntroToBoard, waitForKeyWait,
@@ -85,7 +85,7 @@ async function invite(viewport) {
 }
 
 async function joinBy(link, options = {}) {
-  const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 }, ...options });
+  const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 }, locale: kTestLocale, ...options });
   const page = await context.newPage();
   tell(page, 'guest');
   page.on('close', () => context.close().catch(() => {}));

@@ -113,3 +113,13 @@ test('a program that cannot load is said in the language the address asks for', 
   })), { lang: 'en', notice: ['VEXA could not start.', 'Try again'] });
   await context.close();
 });
+
+// The words about a game far away follow the page's language too.
+test('a link to a game far away that is not right is said in the language the address asks for', async () => {
+  const page = await chromium.browser.newPage();
+  await page.goto(gameUrl(chromium.server) + '?lang=en#spel=not-a-secret');
+  await page.waitForFunction(() => window.vexaState?.online?.state === 'refused', null, { timeout: 20000 });
+  assert.deepEqual(await page.evaluate(() => [...document.getElementById('notice').children].map((e) => e.textContent)),
+    ['This link is not right: ask your friend for a new one.']);
+  await page.close();
+});
