@@ -169,7 +169,7 @@ void warn(vexa::WebBackend& backend, const std::string& players, const std::stri
 // player 2. `again`: the saved game carried on, with the same friend.
 vexa::Seats seatsWithSomeoneFarAway(vexa::WebBackend& backend, bool again) {
     backend.inviteFarAway(again);
-    backend.showPlayers(vexa::online::kInviterPlayers);
+    backend.showPlayers(std::string{vexa::translated("page: far away", vexa::online::kInviterPlayers)});
     return watched(backend,
                    vexa::Seats(std::make_unique<vexa::PersonSeat>(), std::make_unique<vexa::online::RemoteSeat>()));
 }

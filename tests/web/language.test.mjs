@@ -114,9 +114,15 @@ test('a program that cannot load is said in the language the address asks for', 
   await context.close();
 });
 
-// The words about a game far away follow the page's language too.
-test('a link to a game far away that is not right is said in the language the address asks for', async () => {
-  const page = await chromium.browser.newPage();
+// The words about a game far away follow the page's language too: a
+// broker that does not answer (a port nobody listens on) and a link that
+// is not right.
+test('a game far away is said in the language the address asks for', async () => {
+  const page = await openGame(chromium.browser, chromium.server, { query: '?lang=en&broker=ws://127.0.0.1:9' });
+  await page.keyboard.press('Digit3');
+  await page.waitForFunction(() => window.vexaState?.online?.state === 'failed', null, { timeout: 20000 });
+  assert.deepEqual(await page.evaluate(() => [...document.getElementById('notice').children].map((e) => e.textContent)),
+    ['No connection to the server for playing far apart.Try again']);
   await page.goto(gameUrl(chromium.server) + '?lang=en#spel=not-a-secret');
   await page.waitForFunction(() => window.vexaState?.online?.state === 'refused', null, { timeout: 20000 });
   assert.deepEqual(await page.evaluate(() => [...document.getElementById('notice').children].map((e) => e.textContent)),
