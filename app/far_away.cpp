@@ -94,7 +94,7 @@ int playFarAway(const CommandLine& line) {
     int ended = 0;
     const int status = runInWindow(window, [&](SdlBackend& backend) {
         try {
-            online::Broker connection(broker, seal.subject(line.online ? 'g' : 'h'), wakeWindow);
+            online::Broker connection(broker, seal, line.online ? 'g' : 'h', wakeWindow);
             if (line.online) {
                 std::printf("%s\n%s\n", std::string{translated(kMessages, "Stuur deze link naar wie met je speelt:")}.c_str(),
                             link.c_str());

@@ -3,6 +3,8 @@
 
 #include <nats/nats.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -28,11 +30,38 @@ void onReconnected(natsConnection*, void* closure) {
     static_cast<Broker*>(closure)->arrived(std::move(incoming));
 }
 
+natsStatus giveJwt(char** jwt, char** /*why*/, void* closure) {
+    *jwt = strdup(static_cast<const GameLogin*>(closure)->jwt.c_str());
+    return *jwt != nullptr ? NATS_OK : NATS_NO_MEMORY;
+}
+
+// The broker's proof that this side holds the game's user key.
+natsStatus signNonce(char** /*why*/, unsigned char** signature, int* length, const char* nonce, void* closure) {
+    const Bytes signed_ = static_cast<const GameLogin*>(closure)->user.sign(
+        {reinterpret_cast<const std::uint8_t*>(nonce), std::strlen(nonce)});
+    *signature = static_cast<unsigned char*>(std::malloc(signed_.size()));
+    if (*signature == nullptr) return NATS_NO_MEMORY;
+    std::memcpy(*signature, signed_.data(), signed_.size());
+    *length = static_cast<int>(signed_.size());
+    return NATS_OK;
+}
+
 std::runtime_error failure(const std::string& what, natsStatus status) {
     return std::runtime_error(what + ": " + natsStatus_GetText(status));
 }
 
 }  // namespace
+
+GameLogin gameLogin(const GameSeal& game, char side, const ClientKeys& keys) {
+    NKey user = NKey::fromRaw(KeyKind::User, game.userSeed());
+    std::string jwt = userJwt(keys, side, user);
+    return {std::move(user), std::move(jwt)};
+}
+
+bool useLogin(natsOptions* options, const GameLogin& login) {
+    auto* closure = const_cast<GameLogin*>(&login);
+    return natsOptions_SetUserCredentialsCallbacks(options, giveJwt, closure, signNonce, closure) == NATS_OK;
+}
 
 struct Broker::Nats {
     natsOptions* options = nullptr;
@@ -50,14 +79,13 @@ struct Broker::Nats {
     }
 };
 
-Broker::Broker(const std::string& url, const std::string& heard, std::function<void()> wake)
-    : nats_(std::make_unique<Nats>()), wake_(std::move(wake)) {
+Broker::Broker(const std::string& url, const GameSeal& game, char heard, std::function<void()> wake)
+    : login_(gameLogin(game, heard == 'g' ? 'h' : 'g')), nats_(std::make_unique<Nats>()), wake_(std::move(wake)) {
     natsStatus status = natsOptions_Create(&nats_->options);
     if (status == NATS_OK) status = natsOptions_SetURL(nats_->options, url.c_str());
-    // The broker's user for this side (broker-rules.conf): the inviting side
-    // hears keys (.g) and may send only pictures, the other the other way round.
-    const char* user = heard.ends_with(".g") ? "vexa-host" : "vexa-guest";
-    if (status == NATS_OK) status = natsOptions_SetUserInfo(nats_->options, user, "vexa");
+    // This side's user of the game: the broker lets the inviting side send
+    // only pictures (.h) and hear only keys (.g), the other the other way round.
+    if (status == NATS_OK && !useLogin(nats_->options, login_)) status = NATS_ERR;
     if (status == NATS_OK) status = natsOptions_SetName(nats_->options, "vexa-desktop");
     if (status == NATS_OK) status = natsOptions_SetMaxReconnect(nats_->options, -1);
     if (status == NATS_OK) status = natsOptions_SetReconnectWait(nats_->options, 1000);
@@ -66,7 +94,8 @@ Broker::Broker(const std::string& url, const std::string& heard, std::function<v
     if (status != NATS_OK) throw failure("cannot set up the broker's connection", status);
     status = natsConnection_Connect(&nats_->connection, nats_->options);
     if (status != NATS_OK) throw failure("cannot reach the broker at " + url, status);
-    status = natsConnection_Subscribe(&nats_->subscription, nats_->connection, heard.c_str(), onMessage, this);
+    const std::string subject = game.subject(heard);
+    status = natsConnection_Subscribe(&nats_->subscription, nats_->connection, subject.c_str(), onMessage, this);
     // A side that floods is cut short here rather than held in memory.
     if (status == NATS_OK) status = natsSubscription_SetPendingLimits(nats_->subscription, 2000, 16 << 20);
     if (status == NATS_OK) status = natsConnection_FlushTimeout(nats_->connection, 5000);

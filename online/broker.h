@@ -11,9 +11,25 @@
 #include <mutex>
 #include <string>
 
+#include "online/broker_keys.h"
 #include "online/secret.h"
 
+// libnats's, as nats.h has it.
+typedef struct __natsOptions natsOptions;
+
 namespace vexa::online {
+
+// One side's login to a game's two subjects: the game's user key (from
+// the secret) and the JWT that side's role key signs for it.
+struct GameLogin {
+    NKey user;
+    std::string jwt;
+};
+// `side` is the side that sends: 'h' the inviting one, 'g' the other.
+// Throws std::runtime_error when the deployment's keys are unusable.
+GameLogin gameLogin(const GameSeal& game, char side, const ClientKeys& keys = clientKeys());
+// Gives libnats `login`, which must outlive every connection made with `options`.
+bool useLogin(natsOptions* options, const GameLogin& login);
 
 struct Incoming {
     // A message, or (empty) the connection came back after a loss.
@@ -23,9 +39,10 @@ struct Incoming {
 
 class Broker {
 public:
-    // Connects to `url` (nats://HOST:PORT) and hears `heard`. Throws
+    // Connects to `url` (nats://HOST:PORT) as one side of `game` and hears
+    // the other side's subject ('g': the inviting side hears keys). Throws
     // std::runtime_error with libnats's reason when it cannot.
-    Broker(const std::string& url, const std::string& heard, std::function<void()> wake);
+    Broker(const std::string& url, const GameSeal& game, char heard, std::function<void()> wake);
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
@@ -40,6 +57,7 @@ public:
     void arrived(Incoming incoming);
 
 private:
+    GameLogin login_;
     struct Nats;
     std::unique_ptr<Nats> nats_;
     std::function<void()> wake_;

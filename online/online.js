@@ -61,7 +61,7 @@ Module.vexaOnline = (function () {
   var joinSecret = fragment.get('spel');
 
   var nc = null;
-  var game = null;  // { id, key }
+  var game = null;  // { id, key, user, userSeed }
   var sequence = Date.now() * 1000;  // rises across reloads: an old message never passes for a new one
   var sendChain = Promise.resolve();
   var receiveChain = Promise.resolve();
@@ -120,17 +120,69 @@ Module.vexaOnline = (function () {
     return true;
   }
 
-  // The game's name on the broker and its sealing key, both from the secret.
+  // NATS's text form of a key (nkeys): base32 of the bytes and their CRC-16/XMODEM.
+  function nkeyText(bytes) {
+    var crc = 0;
+    bytes.forEach(function (b) {
+      crc ^= b << 8;
+      for (var i = 0; i < 8; i++) crc = crc & 0x8000 ? ((crc << 1) ^ 0x1021) & 0xffff : (crc << 1) & 0xffff;
+    });
+    var all = Array.from(bytes).concat([crc & 0xff, crc >> 8]);
+    var alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
+    var out = '', buffer = 0, bits = 0;
+    all.forEach(function (b) {
+      buffer = ((buffer << 8) | b) & 0xffff;
+      bits += 8;
+      while (bits >= 5) {
+        out += alphabet[(buffer >> (bits - 5)) & 31];
+        bits -= 5;
+      }
+    });
+    if (bits > 0) out += alphabet[(buffer << (5 - bits)) & 31];
+    return out;
+  }
+
+  // The game's name, its sealing key and its user on the broker, all from
+  // the secret. The user's key names the game's subjects, and the broker
+  // lets a client use only those of the key it holds (broker-rules.conf):
+  // both sides hold it, nobody without the link does.
   async function gameOf(secret) {
+    var nats = await import('./nats.js');
     var base = await crypto.subtle.importKey('raw', secret, 'HKDF', false, ['deriveKey', 'deriveBits']);
     var salt = text('vexa op afstand 1');
     var id = await crypto.subtle.deriveBits({ name: 'HKDF', hash: 'SHA-256', salt: salt, info: text('spel') }, base, 128);
     var key = await crypto.subtle.deriveKey({ name: 'HKDF', hash: 'SHA-256', salt: salt, info: text('zegel') }, base,
       { name: 'AES-GCM', length: 128 }, false, ['encrypt', 'decrypt']);
-    return { id: hex(id), key: key };
+    var raw = new Uint8Array(await crypto.subtle.deriveBits(
+      { name: 'HKDF', hash: 'SHA-256', salt: salt, info: text('gebruiker') }, base, 256));
+    // A user's seed: 'S' and 'U' in the first ten bits, then the private key.
+    var seed = new Uint8Array(34);
+    seed.set([18 << 3 | 20 >> 2, (20 << 3 & 31) << 3]);
+    seed.set(raw, 2);
+    var userSeed = text(nkeyText(seed));
+    return { id: hex(id), key: key, userSeed: userSeed, user: nats.nkeys.fromSeed(userSeed).getPublicKey() };
   }
   function subject(side) {
-    return 'vexa.g.' + game.id + '.' + side;
+    return 'vexa.g.' + game.user + '.' + side;
+  }
+
+  // The broker's login of this side of the game: a user JWT for the game's
+  // user key, signed by this side's role key from the deployment's
+  // broker-keys.json beside the page (what the broker trusts of it is in
+  // its broker-keys.conf, which tools/broker_keys.cpp makes).
+  async function loginOf(nats, side) {
+    var answer = await fetch('broker-keys.json', { cache: 'no-cache' });
+    if (!answer.ok) throw new Error('broker-keys.json: ' + answer.status);
+    var keys = await answer.json();
+    var role = nats.nkeys.fromSeed(text(side === 'h' ? keys.host : keys.guest));
+    var json = function (value) {
+      return toBase64Url(text(JSON.stringify(value)));
+    };
+    var head = json({ typ: 'JWT', alg: 'ed25519-nkey' }) + '.' + json({
+      iat: Math.floor(Date.now() / 1000), iss: role.getPublicKey(), name: side === 'h' ? 'vexa-host' : 'vexa-guest',
+      sub: game.user, nats: { type: 'user', issuer_account: keys.account, version: 2 },
+    });
+    return nats.jwtAuthenticator(head + '.' + toBase64Url(role.sign(text(head))), game.userSeed);
   }
 
   async function seal(side, kind, seq, body) {
@@ -199,11 +251,10 @@ Module.vexaOnline = (function () {
   async function connectBroker() {
     var nats = await import('./nats.js');
     // The broker lets the inviting side send only pictures (.h) and hear
-    // only keys (.g), the other side the other way round (broker.conf).
+    // only keys (.g), the other side the other way round (broker-rules.conf).
     nc = await nats.connect({
       servers: brokerUrls(),
-      user: online.role === 'host' ? 'vexa-host' : 'vexa-guest',
-      pass: 'vexa',
+      authenticator: await loginOf(nats, online.role === 'host' ? 'h' : 'g'),
       name: 'vexa-page',
       reconnect: true,
       maxReconnectAttempts: -1,

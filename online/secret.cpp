@@ -2,6 +2,8 @@
 // The link's secret and the seal, with OpenSSL's libcrypto.
 #include "online/secret.h"
 
+#include "online/broker_keys.h"
+
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
@@ -128,6 +130,9 @@ GameSeal::GameSeal(const Secret& secret) {
     }
     const Bytes key = hkdf(secret, "zegel", 16);
     std::memcpy(key_.data(), key.data(), key_.size());
+    const Bytes user = hkdf(secret, "gebruiker", 32);
+    std::memcpy(userSeed_.data(), user.data(), userSeed_.size());
+    userKey_ = NKey::fromRaw(KeyKind::User, userSeed_).publicKey();
 }
 
 Bytes GameSeal::seal(char side, char kind, double sequence, std::span<const std::uint8_t> body) const {

@@ -52,8 +52,13 @@ public:
     explicit GameSeal(const Secret& secret);
     // The game's name on the broker: 32 hex digits.
     const std::string& id() const { return id_; }
-    // vexa.g.<id>.h for the inviting side, .g for the other.
-    std::string subject(char side) const { return "vexa.g." + id_ + "." + side; }
+    // The private half of the game's user on the broker (both sides'), and
+    // its public key, which names the game's subjects: the broker lets a
+    // user use only the subjects of its own key (broker_keys.h).
+    const std::array<std::uint8_t, 32>& userSeed() const { return userSeed_; }
+    const std::string& userKey() const { return userKey_; }
+    // vexa.g.<user key>.h for the inviting side, .g for the other.
+    std::string subject(char side) const { return "vexa.g." + userKey_ + "." + side; }
 
     Bytes seal(char side, char kind, double sequence, std::span<const std::uint8_t> body) const;
     // The message sent by `side` opened; none (with `why` said) when its
@@ -63,6 +68,8 @@ public:
 private:
     std::string id_;
     std::array<std::uint8_t, 16> key_{};
+    std::array<std::uint8_t, 32> userSeed_{};
+    std::string userKey_;
 };
 
 }  // namespace vexa::online

@@ -49,6 +49,7 @@
 #include "computer/strategy.h"
 #include "flow/finish.h"
 #include "flow/program.h"
+#include "online/broker.h"
 #include "online/picture_runs.h"
 #include "online/remote_seat.h"
 #include "online/secret.h"
@@ -112,12 +113,19 @@ std::span<const std::uint8_t> dataOf(natsMsg* msg) {
     return {reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg))};
 }
 
-natsConnection* connectAs(const Options& options, const char* user, const std::string& name) {
+// The deployment's keys (VEXA_BROKER_KEYS, else the loopback ones), read once.
+const vexa::online::ClientKeys& brokerKeys() {
+    static const vexa::online::ClientKeys keys = vexa::online::clientKeys();
+    return keys;
+}
+
+// `login` outlives the connection.
+natsConnection* connectAs(const Options& options, const vexa::online::GameLogin& login, const std::string& name) {
     natsOptions* opts = nullptr;
     natsConnection* nc = nullptr;
     if (natsOptions_Create(&opts) != NATS_OK) fail("no NATS options");
     natsOptions_SetURL(opts, options.broker.c_str());
-    natsOptions_SetUserInfo(opts, user, "vexa");
+    if (!vexa::online::useLogin(opts, login)) fail("no login for the broker");
     natsOptions_SetName(opts, name.c_str());
     natsOptions_UseGlobalMessageDelivery(opts, options.deliveryThreads > 0);
     natsOptions_SetMaxReconnect(opts, -1);
@@ -180,14 +188,14 @@ private:
 class Host {
 public:
     Host(const Options& options, const GameSeal& game, int number)
-        : options_(options), game_(game), number_(number) {}
+        : options_(options), game_(game), login_(vexa::online::gameLogin(game, 'h', brokerKeys())), number_(number) {}
     ~Host() {
         if (sub_ != nullptr) natsSubscription_Destroy(sub_);
         if (nc_ != nullptr) natsConnection_Destroy(nc_);
     }
 
     void connect() {
-        nc_ = connectAs(options_, "vexa-host", "load-host-" + std::to_string(number_));
+        nc_ = connectAs(options_, login_, "load-host-" + std::to_string(number_));
         if (natsConnection_Subscribe(&sub_, nc_, game_.subject('g').c_str(), &Host::onMessage, this) != NATS_OK) {
             fail("no subscription");
         }
@@ -336,6 +344,7 @@ private:
 
     const Options& options_;
     const GameSeal& game_;
+    const vexa::online::GameLogin login_;
     int number_;
     natsConnection* nc_ = nullptr;
     natsSubscription* sub_ = nullptr;
@@ -363,7 +372,8 @@ class Scheduler;
 class Guest {
 public:
     Guest(const Options& options, const GameSeal& game, int number, Scheduler& scheduler, std::uint64_t seed)
-        : options_(options), game_(game), number_(number), scheduler_(scheduler), rng_(seed) {
+        : options_(options), game_(game), login_(vexa::online::gameLogin(game, 'g', brokerKeys())), number_(number),
+          scheduler_(scheduler), rng_(seed) {
         std::uniform_int_distribution<int> byte(0, 255);
         for (auto& b : me_) b = static_cast<std::uint8_t>(byte(rng_));
     }
@@ -372,7 +382,7 @@ public:
         if (nc_ != nullptr) natsConnection_Destroy(nc_);
     }
     void connect() {
-        nc_ = connectAs(options_, "vexa-guest", "load-guest-" + std::to_string(number_));
+        nc_ = connectAs(options_, login_, "load-guest-" + std::to_string(number_));
         if (natsConnection_Subscribe(&sub_, nc_, game_.subject('h').c_str(), &Guest::onMessage, this) != NATS_OK) {
             fail("no subscription");
         }
@@ -393,6 +403,7 @@ private:
 
     const Options& options_;
     const GameSeal& game_;
+    const vexa::online::GameLogin login_;
     int number_;
     Scheduler& scheduler_;
     std::mt19937_64 rng_;

@@ -58,10 +58,11 @@ TEST(Secret, LinksAndCodesGiveTheirSecretAndNothingElseDoes) {
 
 TEST(Seal, OpensWhatThePageSealsAndTheOtherWayRound) {
     const GameSeal seal(counting());
-    // Made by the page's WebCrypto: the game's name, and a key of player 2
-    // ('H') sealed as the joining side with the nonce 1 ... 12.
+    // Made by the page's WebCrypto and nkeys: the game's name, its user on
+    // the broker, and a key of player 2 ('H') sealed as the joining side
+    // with the nonce 1 ... 12.
     EXPECT_EQ(seal.id(), "9d0e0b763f315a2fc06001327ba534e9");
-    EXPECT_EQ(seal.subject('h'), "vexa.g.9d0e0b763f315a2fc06001327ba534e9.h");
+    EXPECT_EQ(seal.subject('h'), "vexa.g.UCRZCXT635VCQPUQPHM4BKL3RSFTMZPCEHJWZUNC2DAQJB57HC5X4JNL.h");
     const Bytes fromPage = fromHex("0102030405060708090a0b0c2a4592957cf11936a03e7e48a62868e4ac7e9159228b8e314bdc8d8d");
     std::string why;
     const std::optional<Opened> key = seal.open('g', fromPage, why);
