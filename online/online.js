@@ -809,6 +809,18 @@ Module.vexaOnline = (function () {
       var side = online.role === 'host' ? 'h' : 'g';
       nc.publish(subject(side), await seal(side, kind, seq, Uint8Array.from(body)));
     },
+    subject: function (side) {
+      return subject(side);
+    },
+    // What the broker says to a subscription of this page's connection.
+    hearRaw: async function (wanted) {
+      try {
+        for await (var m of nc.subscribe(wanted)) return 'heard ' + m.subject;
+        return 'ended';
+      } catch (e) {
+        return String(e);
+      }
+    },
     publishUnsealed: function (bytes) {
       nc.publish(subject(online.role === 'host' ? 'h' : 'g'), Uint8Array.from(bytes));
     },

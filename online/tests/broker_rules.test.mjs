@@ -1,18 +1,42 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The broker's own rules for games with someone far away, spoken to in
 // its plain protocol over TCP (no client library that could refuse first):
-// what each side's user may send and hear, the logins, the limits; and
-// that the configurations for the internet parse and the unit file is sound.
+// what each side of a game may send and hear, that a client of one game
+// reaches nothing of another's, the logins, the limits; and that the
+// configurations for the internet parse and the unit file is sound.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const natsServer = process.env.VEXA_NATS_SERVER || 'nats-server';
 const online = new URL('..', import.meta.url).pathname;
+
+// The page's nkeys (nats.ws carries them) and the loopback keys it logs in with.
+const { nkeys } = await import(join(process.env.VEXA_WEB_DIST || join(online, '../build-web/web'), 'nats.js'));
+const keys = JSON.parse(readFileSync(join(online, 'loopback/broker-keys.json'), 'utf8'));
+const text = (s) => new TextEncoder().encode(s);
+const base64Url = (bytes) => Buffer.from(bytes).toString('base64url');
+
+// A user JWT as the page makes one: for `user`'s key, signed by the role key
+// of side 'h' or 'g' (or any `signer`); `nats` adds to its claims.
+function userJwt(side, user, { signer, name = 'vexa-page', nats = {} } = {}) {
+  const role = signer || nkeys.fromSeed(text(side === 'h' ? keys.host : keys.guest));
+  const part = (value) => base64Url(text(JSON.stringify(value)));
+  const head = `${part({ typ: 'JWT', alg: 'ed25519-nkey' })}.${part({
+    iat: Math.floor(Date.now() / 1000), iss: role.getPublicKey(), name, sub: user.getPublicKey(),
+    nats: { type: 'user', issuer_account: keys.account, version: 2, ...nats },
+  })}`;
+  return `${head}.${base64Url(role.sign(text(head)))}`;
+}
+// A game: its user key (the page's comes from the link's secret) and subjects.
+function newGame() {
+  const user = nkeys.createUser();
+  return { user, subject: `vexa.g.${user.getPublicKey()}` };
+}
 
 let broker;
 let port;
@@ -40,7 +64,11 @@ after(() => broker?.kill());
 // A client in the broker's text protocol: what it is sent (messages,
 // errors) is collected, and sync() waits for the broker to have handled
 // everything sent before it.
-async function login(user, pass = 'vexa') {
+// `side` logs in as that side of `game` ('h' the inviting side, 'g' the
+// other), with `jwt` in place of the page's and the nonce signed by
+// `signer` (the game's user key unless said; null: not signed); no side:
+// no credentials at all.
+async function login(side, game, { jwt, signer } = {}) {
   const socket = connect(port, '127.0.0.1');
   const client = { messages: [], errors: [], closed: false, buffer: Buffer.alloc(0), pongs: 0, sids: 0 };
   let wake = () => {};
@@ -62,7 +90,7 @@ async function login(user, pass = 'vexa') {
       if (line === 'PING') socket.write('PONG\r\n');
       else if (line === 'PONG') client.pongs++;
       else if (line.startsWith('-ERR')) client.errors.push(line);
-      else if (line.startsWith('INFO ')) client.info = true;
+      else if (line.startsWith('INFO ')) client.info = JSON.parse(line.slice(5));
     }
     wake();
   });
@@ -92,19 +120,24 @@ async function login(user, pass = 'vexa') {
   client.ended = () => until(() => client.closed);
   client.close = () => socket.destroy();
   await until(() => client.info || client.closed);
-  const credentials = user ? { user, pass } : {};
+  const credentials = {};
+  if (side) {
+    credentials.jwt = jwt || userJwt(side, game.user);
+    const by = signer === undefined ? game.user : signer;
+    if (by && client.info.nonce) credentials.sig = base64Url(by.sign(text(client.info.nonce)));
+  }
   socket.write(`CONNECT ${JSON.stringify({ verbose: false, pedantic: false, protocol: 1, ...credentials })}\r\n`);
   await client.sync();
   return client;
 }
 
-const game = 'vexa.g.0123456789abcdef0123456789abcdef';
-const other = 'vexa.g.fedcba9876543210fedcba9876543210';
+const { subject: game, ...ours } = newGame();
+const { subject: other, ...theirs } = newGame();
 
 test('each side may send only its own kind of message and hear only the other side\'s: the broker refuses the rest', async () => {
-  const host = await login('vexa-host');
-  const guest = await login('vexa-guest');
-  const onlooker = await login('vexa-guest');
+  const host = await login('h', ours);
+  const guest = await login('g', ours);
+  const onlooker = await login('g', ours);
   assert.deepEqual([host.errors, guest.errors], [[], []], 'both log in');
   host.subscribe(`${game}.g`);
   guest.subscribe(`${game}.h`);
@@ -123,6 +156,8 @@ test('each side may send only its own kind of message and hear only the other si
   const refusedSends = [
     [guest, `${game}.h`, 'a picture from the one who joined'],
     [host, `${game}.g`, 'a key from the inviting side'],
+    [guest, `${other}.g`, 'a key to another game'],
+    [host, `${other}.h`, 'a picture to another game'],
     [guest, '$SYS.REQ.SERVER.PING', 'the broker\'s own requests'],
     [host, '$JS.API.INFO', 'JetStream'],
     [guest, '_INBOX.abc', 'a reply subject'],
@@ -140,15 +175,21 @@ test('each side may send only its own kind of message and hear only the other si
   assert.deepEqual(onlooker.messages.map((m) => m.data), ['picture'], 'nothing refused reached a listener');
   assert.deepEqual(host.messages.map((m) => m.data), ['key']);
 
-  // Heard where that side may not: refused.
+  // Heard where that side may not: refused, every wildcard among them.
   const refusedHearing = [
     [guest, 'vexa.>', 'every game'],
     [guest, '>', 'everything'],
     [guest, 'vexa.g.*.*', 'both sides of every game'],
+    [guest, 'vexa.g.*.h', 'every game\'s pictures'],
+    [host, 'vexa.g.*.g', 'every game\'s keys'],
+    [host, 'vexa.g.>', 'every game, by the inviting side'],
     [guest, `${game}.g`, 'the keys of the one who joined, by the one who joined'],
     [guest, `${game}.*`, 'both sides of a game'],
+    [guest, `${game}.>`, 'all of a game'],
     [host, `${game}.h`, 'the pictures, by the inviting side'],
-    [host, 'vexa.g.>', 'every game, by the inviting side'],
+    [guest, `${other}.h`, 'another game\'s pictures'],
+    [host, `${other}.g`, 'another game\'s keys'],
+    [guest, `${other}.*`, 'both sides of another game'],
     [guest, '$SYS.>', 'the broker\'s own events'],
     [guest, '_INBOX.>', 'replies'],
   ];
@@ -159,79 +200,110 @@ test('each side may send only its own kind of message and hear only the other si
     assert.match(client.errors.join(), /Permissions Violation for Subscription/, `${what} (${subject})`);
   }
 
-  // What 2.9 from a config file does not hold: one side of every game at
-  // once. A guest hears other games' pictures (sealed: nothing to read),
-  // and so learns their names. The seal, not the broker, keeps them.
-  onlooker.errors.length = 0;
-  onlooker.subscribe('vexa.g.*.h');
-  await onlooker.sync();
-  assert.deepEqual(onlooker.errors, []);
-  host.publish(`${other}.h`, 'another game\'s picture');
+  // A client of another game, or one whose user is named like a wildcard
+  // (the name is the minter's to choose; the subjects follow the key), hears
+  // nothing of this one, whatever it asks for.
+  const stranger = await login('g', theirs);
+  const wildName = await login('g', theirs, { jwt: userJwt('g', theirs.user, { name: '*' }) });
+  const wildHost = await login('h', theirs, { jwt: userJwt('h', theirs.user, { name: '>' }) });
+  for (const [client, subject] of [[stranger, `${game}.h`], [stranger, 'vexa.g.*.h'], [stranger, `${other}.>`],
+    [wildName, 'vexa.g.*.h'], [wildName, `${game}.h`], [wildHost, 'vexa.g.*.g'], [wildHost, `${game}.g`]]) {
+    client.errors.length = 0;
+    client.subscribe(subject);
+    await client.sync();
+    assert.match(client.errors.join(), /Permissions Violation for Subscription/, subject);
+  }
+  stranger.subscribe(`${other}.h`);
+  await stranger.sync();
+  host.publish(`${game}.h`, 'this game\'s picture');
   await host.sync();
   await new Promise((done) => setTimeout(done, 100));
-  assert.ok(onlooker.messages.some((m) => m.subject === `${other}.h`), 'known gap: a wide subscription on one side');
-  for (const client of [host, guest, onlooker]) client.close();
+  assert.deepEqual([stranger, wildName, wildHost].map((c) => c.messages), [[], [], []], 'another game\'s clients heard this one');
+  for (const client of [host, guest, onlooker, stranger, wildName, wildHost]) client.close();
 });
 
-test('nobody gets in without a user of the game, and a client is held to the limits', async () => {
-  for (const [user, pass, what] of [[null, null, 'no user'], ['vexa-host', 'wrong', 'a wrong password'],
-    ['vexa', 'vexa', 'a user that does not exist']]) {
-    const client = await login(user, pass);
+test('nobody gets in without a user of the game signed by a role key, and a client is held to the limits', async () => {
+  const stranger = nkeys.createAccount();
+  const refused = [
+    [null, {}, 'no credentials'],
+    ['g', { signer: null }, 'a JWT without the nonce signed: not holding the game\'s key'],
+    ['g', { signer: theirs.user }, 'the nonce signed by another game\'s key'],
+    ['g', { jwt: userJwt('g', ours.user, { signer: stranger }) }, 'a user signed by a key that is no role key'],
+    ['g', { jwt: userJwt('g', ours.user, { nats: { pub: { allow: ['>'] }, sub: { allow: ['>'] } } }) },
+      'a user that asks for permissions of its own'],
+    ['g', { jwt: userJwt('g', ours.user, { nats: { bearer_token: true } }), signer: null }, 'a bearer user'],
+    ['g', { jwt: userJwt('g', ours.user, { nats: { issuer_account: stranger.getPublicKey() } }) }, 'another account'],
+    ['g', { jwt: userJwt('g', ours.user).replace(/.(.{9})$/, (all, rest) => (all[0] === 'A' ? 'B' : 'A') + rest) },
+      'a damaged signature'],
+  ];
+  for (const [side, how, what] of refused) {
+    const client = await login(side, ours, how);
     assert.match(client.errors.join(), /Authorization Violation/, what);
     assert.equal(client.closed, true, `${what}: the connection is closed`);
   }
 
   // A message larger than max_payload: refused and the connection closed,
   // so a flood of big ones ends at the first.
-  const big = await login('vexa-guest');
+  const big = await login('g', ours);
   big.send(`PUB ${game}.g 65537\r\n`);  // refused on its size alone, before its bytes
   await big.ended();
   assert.match(big.errors.join(), /Maximum Payload/);
   assert.equal(big.closed, true);
-  const fits = await login('vexa-guest');
+  const fits = await login('g', ours);
   fits.publish(`${game}.g`, 'x'.repeat(65536));
   await fits.sync();
   assert.deepEqual(fits.errors, [], 'the largest message that fits passes');
 
   // A page needs one subscription; four are allowed, a fifth is not.
-  const many = await login('vexa-guest');
-  for (let i = 0; i < 5; i++) many.subscribe(`vexa.g.${String(i).repeat(32)}.h`);
+  const many = await login('g', ours);
+  for (let i = 0; i < 5; i++) many.subscribe(`${game}.h`);
   await many.sync();
   assert.match(many.errors.join(), /Maximum Subscriptions/i);
 
-  // A subject far longer than a game's.
-  const long = await login('vexa-guest');
-  long.send(`PUB vexa.g.${'a'.repeat(400)}.g 1\r\nx\r\n`);
+  // A line far longer than a client's login.
+  const long = await login('g', ours);
+  long.send(`PUB vexa.g.${'a'.repeat(2100)}.g 1\r\nx\r\n`);
   await long.sync();
   assert.match(long.errors.join(), /Maximum Control Line/i);
   for (const client of [fits, many, long]) client.close();
 });
 
-test('the internet\'s configurations parse, and the unit file is sound', (t) => {
-  const valid = (file, env) => {
-    const run = spawnSync(natsServer, ['-t', '-c', join(online, file)], { env: { ...process.env, ...env }, encoding: 'utf8' });
+test('the internet\'s configurations parse with a deployment\'s keys that vexa_broker_keys made, and the unit file is sound', (t) => {
+  // The repository's configurations beside keys of their own, as a deployment has them.
+  const site = mkdtempSync(join(tmpdir(), 'vexa-site-'));
+  t.after(() => rmSync(site, { recursive: true, force: true }));
+  mkdirSync(join(site, 'deploy'));
+  for (const file of ['broker-rules.conf', 'deploy/behind-proxy.conf', 'deploy/tls.conf']) {
+    cpSync(join(online, file), join(site, file));
+  }
+  const check = (file, env, root = site) =>
+    spawnSync(natsServer, ['-t', '-c', join(root, file)], { env: { ...process.env, ...env }, encoding: 'utf8' });
+  const valid = (file, env, root) => {
+    const run = check(file, env, root);
     assert.equal(run.status, 0, `${file}: ${run.stdout}${run.stderr}`);
   };
-  valid('broker.conf', { VEXA_BROKER_PORT: '4223' });
   const node = { VEXA_NODE: 'vexa-1', VEXA_ROUTE_PASSWORD: 'route-secret' };
+  assert.notEqual(check('deploy/behind-proxy.conf', { ...node, VEXA_ROUTES: '' }).status, 0,
+    'no node starts without the deployment\'s keys');
+  if (!process.env.VEXA_BROKER_KEYS_TOOL) return t.skip('no vexa_broker_keys (VEXA_BROKER_KEYS_TOOL)');
+  execFileSync(process.env.VEXA_BROKER_KEYS_TOOL, [join(site, 'deploy/keys')], { stdio: 'ignore' });
+  const made = JSON.parse(readFileSync(join(site, 'deploy/keys/broker-keys.json'), 'utf8'));
+  assert.notEqual(made.host, keys.host, 'new keys, not the loopback ones');
+  assert.doesNotMatch(readFileSync(join(site, 'deploy/keys/broker-keys.conf'), 'utf8'), /\bS[OAU][A-Z2-7]{50,}/,
+    'no private key for the broker');
+
+  valid('broker.conf', { VEXA_BROKER_PORT: '4223' }, online);
   valid('deploy/behind-proxy.conf', { ...node, VEXA_ROUTES: '' });
   valid('deploy/behind-proxy.conf', { ...node,
     VEXA_ROUTES: '"nats://vexa-route:route-secret@10.0.0.2:6222","nats://vexa-route:route-secret@10.0.0.3:6222"' });
-  const open = spawnSync(natsServer, ['-t', '-c', join(online, 'deploy/behind-proxy.conf')], {
-    env: { ...process.env, VEXA_NODE: 'vexa-1', VEXA_ROUTES: '' }, encoding: 'utf8' });
-  assert.notEqual(open.status, 0, 'no node starts without the routes\' password');
+  assert.notEqual(check('deploy/behind-proxy.conf', { VEXA_NODE: 'vexa-1', VEXA_ROUTES: '' }).status, 0,
+    'no node starts without the routes\' password');
   // With a certificate of its own: the broker reads the files when it checks.
-  const dir = mkdtempSync(join(tmpdir(), 'vexa-tls-'));
-  try {
-    execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-      '-days', '1', '-subj', '/CN=localhost', '-keyout', join(dir, 'key.pem'), '-out', join(dir, 'cert.pem')], { stdio: 'ignore' });
-    valid('deploy/tls.conf', { VEXA_TLS_CERT: join(dir, 'cert.pem'), VEXA_TLS_KEY: join(dir, 'key.pem') });
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-  const broken = spawnSync(natsServer, ['-t', '-c', join(online, 'deploy/tls.conf')], {
-    env: { ...process.env, VEXA_TLS_CERT: '/nonexistent/cert.pem', VEXA_TLS_KEY: '/nonexistent/key.pem' }, encoding: 'utf8' });
-  assert.notEqual(broken.status, 0, 'a missing certificate is found by the check');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+    '-days', '1', '-subj', '/CN=localhost', '-keyout', join(site, 'key.pem'), '-out', join(site, 'cert.pem')], { stdio: 'ignore' });
+  valid('deploy/tls.conf', { VEXA_TLS_CERT: join(site, 'cert.pem'), VEXA_TLS_KEY: join(site, 'key.pem') });
+  assert.notEqual(check('deploy/tls.conf', { VEXA_TLS_CERT: '/nonexistent/cert.pem', VEXA_TLS_KEY: '/nonexistent/key.pem' }).status,
+    0, 'a missing certificate is found by the check');
 
   const analyze = spawnSync('systemd-analyze', ['--version']);
   if (analyze.error) return t.skip('no systemd-analyze here');

@@ -194,21 +194,15 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   await new Promise((done) => setTimeout(done, 2500));
   assert.notEqual((await online(stranger)).state, 'playing');
   assert.match(await stranger.locator('#notice').innerText(), /Wachten op de speler die uitnodigde/);
-  // The broker lets a page hear only a game's two subjects: not all of them.
-  const refused = await stranger.evaluate(async () => {
-    const nats = await import('./nats.js');
-    const nc = await nats.connect({ servers: new URLSearchParams(location.search).get('broker'), user: 'vexa-guest', pass: 'vexa' });
-    const sub = nc.subscribe('vexa.>');
-    try {
-      for await (const m of sub) return `heard ${m.subject}`;
-      return 'ended';
-    } catch (e) {
-      return String(e);
-    } finally {
-      nc.close();
-    }
-  });
-  assert.match(refused, /permissions/i, 'a wide subscription is refused by the broker');
+  // The broker lets a page hear only its own game's other side: no other
+  // game's, and no wildcard over the games.
+  for (const wide of ['vexa.>', 'vexa.g.*.h']) {
+    const refused = await stranger.evaluate((wide) => Module.vexaOnline.hearRaw(wide), wide);
+    assert.match(refused, /permissions/i, `a wide subscription (${wide}) is refused by the broker`);
+  }
+  const gameOfLink = await host.evaluate(() => Module.vexaOnline.subject('h'));
+  assert.match(await stranger.evaluate((s) => Module.vexaOnline.hearRaw(s), gameOfLink), /permissions/i,
+    'another game\'s pictures are refused');
 
   // Bad messages from the far side: dropped and logged, the game goes on.
   // A key carries the guest's id and the nonce of the hello his tab was welcomed on.
