@@ -115,7 +115,11 @@ test('the manifest makes the page installable: its name, icons in the sizes aske
 
 test('the service worker keeps every file of the build, each with its own SHA-256', () => {
   const kept = keptFiles(dist);
-  const files = readdirSync(dist).filter((name) => name !== 'sw.js').map((name) => (name === 'index.html' ? './' : name));
+  // The broker's keys are a deployment's to put beside the page, and a game
+  // with someone far away needs the network anyway: left to it.
+  assert.ok(readdirSync(dist).includes('broker-keys.json'));
+  const files = readdirSync(dist).filter((name) => name !== 'sw.js' && name !== 'broker-keys.json')
+    .map((name) => (name === 'index.html' ? './' : name));
   assert.deepEqual([...kept.keys()].sort(), files.sort());
   for (const [name, sum] of kept) assert.equal(sum, sha256(onDisk(dist, name)), name);
 });
