@@ -191,9 +191,10 @@ test('an invitation, a join by its link, turns by each player on his own screen,
   await third.waitForFunction(() => window.vexaState.online?.state === 'refused', null, { timeout: 20000 });
   assert.match(await third.locator('#notice').innerText(), /twee spelers al/);
   const stranger = await joinBy(link.replace(/#spel=.*/, '#spel=AAAAAAAAAAAAAAAAAAAAAA'));
-  await new Promise((done) => setTimeout(done, 2500));
+  // Connected, it asks and waits (a loaded machine takes its time to connect).
+  await waitFor(async () => /Wachten op de speler die uitnodigde/.test(await stranger.locator('#notice').innerText()),
+    20000, () => 'the stranger does not say it waits for the one who invited');
   assert.notEqual((await online(stranger)).state, 'playing');
-  assert.match(await stranger.locator('#notice').innerText(), /Wachten op de speler die uitnodigde/);
   // The broker lets a page hear only its own game's other side: no other
   // game's, and no wildcard over the games.
   for (const wide of ['vexa.>', 'vexa.g.*.h']) {
