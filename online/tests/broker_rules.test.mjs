@@ -112,9 +112,9 @@ async function login(side, game, { jwt, signer } = {}) {
   client.send = (text) => socket.write(text);
   client.publish = (subject, data) => socket.write(`PUB ${subject} ${Buffer.byteLength(data, 'latin1')}\r\n${data}\r\n`);
   client.subscribe = (subject) => socket.write(`SUB ${subject} ${++client.sids}\r\n`);
-  client.sync = async () => {
+  client.sync = async (before = '') => {
     const want = client.pongs + 1;
-    socket.write('PING\r\n');
+    socket.write(`${before}PING\r\n`);
     await until(() => client.pongs >= want || client.closed);
   };
   client.ended = () => until(() => client.closed);
@@ -126,8 +126,10 @@ async function login(side, game, { jwt, signer } = {}) {
     const by = signer === undefined ? game.user : signer;
     if (by && client.info.nonce) credentials.sig = base64Url(by.sign(text(client.info.nonce)));
   }
-  socket.write(`CONNECT ${JSON.stringify({ verbose: false, pedantic: false, protocol: 1, ...credentials })}\r\n`);
-  await client.sync();
+  // One write: a broker that refuses the login closes at once, and bytes
+  // it had not read yet (a PING sent after) would turn its close into a
+  // reset that can take its error line with it.
+  await client.sync(`CONNECT ${JSON.stringify({ verbose: false, pedantic: false, protocol: 1, ...credentials })}\r\n`);
   return client;
 }
 
