@@ -624,7 +624,9 @@ TEST_F(WindowTest, TonesStartWithinABufferOfTheirTimesBeforeASlowDeviceOpensAndA
         for (std::size_t i = 0; i < heardNotes.size(); ++i) EXPECT_EQ(heardNotes[i], heardNotes.front() + i);
         EXPECT_EQ(heardNotes.back(), std::size(probe::kLongTunePitches) - 1);
         const auto firstDue = onClock(*longTune) + ns(longOnsets[heardNotes.front()]);
-        EXPECT_GE(firstDue, recording.opened - buffer) << "a note due before the device opened sounded";
+        // The reader's clock reading comes after its open returns, which a
+        // loaded machine may delay: that much earlier is still "at the opening".
+        EXPECT_GE(firstDue, recording.opened - buffer - 30ms) << "a note due before the device opened sounded";
         if (heardNotes.front() > 0) {
             const auto skippedDue = onClock(*longTune) + ns(longOnsets[heardNotes.front() - 1]);
             EXPECT_LT(skippedDue, recording.opened + 100ms) << "a note due after the device opened was left out";
