@@ -132,11 +132,6 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// Pixels that presenting two areas as one adds: a few are cheaper than
-// one more update of the window, a screen's worth between two far changes
-// is not.
-constexpr long kMergeSlack = 1024;
-
 }  // namespace
 
 PixelRect Framebuffer::changedArea() const {
@@ -162,23 +157,7 @@ void Framebuffer::touch(int x0, int y0, int x1, int y1) {
 }
 
 void Framebuffer::mergeChanged(PixelRect area) {
-    // The loop below, written out for one area (a text's cells, the dice):
-    // the same result.
-    if (changedCount_ == 1) {
-        // Neither area is empty (nothing empty is marked): areas are plain products.
-        PixelRect& only = changed_[0];
-        if (contains(only, area)) return;
-        const PixelRect both = unite(only, area);
-        const long waste = static_cast<long>(both.x1 - both.x0) * (both.y1 - both.y0) -
-                           static_cast<long>(only.x1 - only.x0) * (only.y1 - only.y0) -
-                           static_cast<long>(area.x1 - area.x0) * (area.y1 - area.y0);
-        if (waste > kMergeSlack && !overlap(only, area)) {
-            changed_[changedCount_++] = area;
-        } else {
-            only = both;
-        }
-        return;
-    }
+    // With one kept area, mergeWithOnly gives the same result.
     for (;;) {
         // An area it overlaps, so no pixel is presented twice; else the kept
         // area whose union with this one wastes the fewest pixels.
@@ -288,24 +267,6 @@ void Framebuffer::lineEnd() {
     std::memset(pixels_.data() + kTextRow * (kRows - 2), 0, kTextRow);
     touch(0, 0, kWidth, (kRows - 1) * kCellHeight);
     row_ = kRows - 1;
-}
-
-void Framebuffer::printOne(unsigned char ch, bool endLine) {
-    // What printRun does with one character that fits on the row, written
-    // out (each digit of the rolling dice).
-    const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
-    const std::size_t index = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1);
-    const std::uint16_t was = cells_[index];
-    const auto cell = static_cast<std::uint16_t>(ink | ch);
-    if ((was & ~kUnpainted) != cell) {
-        if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(index);
-        cells_[index] = static_cast<std::uint16_t>(cell | kUnpainted);
-        const int x0 = (column_ - 1) * kCellWidth, y0 = (row_ - 1) * kCellHeight;
-        markChanged({x0, y0, x0 + kCellWidth, y0 + kCellHeight});
-    }
-    ++column_;
-    drawn_ = true;
-    if (endLine) lineEnd();
 }
 
 void Framebuffer::printRun(std::string_view text, bool endLine) {

@@ -116,7 +116,23 @@ public:
 private:
     // A character's cell at `cell` (its top left pixel), `ink` its colour in every byte.
     static void paintChar(std::uint8_t* cell, unsigned char ch, std::uint64_t ink);
-    void printOne(unsigned char ch, bool lineEnd);
+    // What printRun does with one character that fits on the row, written
+    // out (each digit of the rolling dice): no call of its own.
+    void printOne(unsigned char ch, bool endLine) {
+        const auto ink = static_cast<std::uint16_t>(kPainted | colour_ << 8);
+        const std::size_t index = static_cast<std::size_t>(row_ - 1) * kColumns + static_cast<std::size_t>(column_ - 1);
+        const std::uint16_t was = cells_[index];
+        const auto cell = static_cast<std::uint16_t>(ink | ch);
+        if ((was & ~kUnpainted) != cell) {
+            if ((was & kUnpainted) == 0) unpainted_[unpaintedCount_++] = static_cast<std::uint16_t>(index);
+            cells_[index] = static_cast<std::uint16_t>(cell | kUnpainted);
+            const int x0 = (column_ - 1) * kCellWidth, y0 = (row_ - 1) * kCellHeight;
+            markChanged({x0, y0, x0 + kCellWidth, y0 + kCellHeight});
+        }
+        ++column_;
+        drawn_ = true;
+        if (endLine) lineEnd();
+    }
     void printRun(std::string_view text, bool lineEnd);
     // Printed characters reach the pixels when the pixels are next read or
     // drawn on, not as they are printed: a headless run that reads no picture
@@ -142,9 +158,35 @@ private:
             changedCount_ = 1;
             return;
         }
+        if (changedCount_ == 1) {
+            mergeWithOnly(area);
+            return;
+        }
         mergeChanged(area);
     }
+    // mergeChanged written out for one kept area (a text's cells, the dice's
+    // two digits each frame): the same result, without a call. Neither area
+    // is empty (nothing empty is marked): areas are plain products.
+    void mergeWithOnly(const PixelRect& area) {
+        PixelRect& only = changed_[0];
+        if (only.x0 <= area.x0 && only.y0 <= area.y0 && area.x1 <= only.x1 && area.y1 <= only.y1) return;
+        const PixelRect both{std::min(only.x0, area.x0), std::min(only.y0, area.y0), std::max(only.x1, area.x1),
+                             std::max(only.y1, area.y1)};
+        const long waste = static_cast<long>(both.x1 - both.x0) * (both.y1 - both.y0) -
+                           static_cast<long>(only.x1 - only.x0) * (only.y1 - only.y0) -
+                           static_cast<long>(area.x1 - area.x0) * (area.y1 - area.y0);
+        const bool overlapping = only.x0 < area.x1 && area.x0 < only.x1 && only.y0 < area.y1 && area.y0 < only.y1;
+        if (waste > kMergeSlack && !overlapping) {
+            changed_[changedCount_++] = area;
+        } else {
+            only = both;
+        }
+    }
     void mergeChanged(PixelRect area);
+    // Pixels that presenting two areas as one adds: a few are cheaper than
+    // one more update of the window, a screen's worth between two far changes
+    // is not.
+    static constexpr long kMergeSlack = 1024;
     void forgetCells(int x0, int y0, int x1, int y1);
 
     // Painted on reading (paintText): mutable for the const readers.
