@@ -19,6 +19,14 @@ constexpr double kLongestWait = 1e9;
 // and dropped each display frame.
 const std::function<bool()> kClockOnly;
 
+// k / 100.0 for the first few seconds' hundredths, worked out by the compiler
+// to the same double the division gives.
+constexpr std::array<double, 256> kHundredthsInSeconds = [] {
+    std::array<double, 256> table{};
+    for (std::size_t k = 0; k < table.size(); ++k) table[k] = static_cast<double>(k) / 100.0;
+    return table;
+}();
+
 }  // namespace
 
 Console::Console(Backend& backend) : backend_(backend) { backend_.attach(keyboard_); }
@@ -114,29 +122,28 @@ void Console::waitAnyKey() {
     }
 }
 
-std::int64_t Console::tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }
-
 double Console::clockSeconds() { return inSeconds(timeOfDayAt(tickNow() % kClockTicksPerDay)); }
 
-double Console::secondsSince(double earlierReading) {
+double Console::secondsSinceAfresh(double earlierReading) {
     // Readings are whole hundredths: worked out in them, 0.5 s is exactly 50.
-    // The rolling dice ask every display frame, three or four times a clock
-    // tick, against one earlier reading: both sides are kept from the last ask.
+    // Both sides are kept for the next ask.
     const std::int64_t tick = tickNow();
-    const bool sameEarlier = earlierReading == earlierReading_ && earlierKnown_;
-    if (tick == readingTick_ && sameEarlier) return secondsSince_;
     if (tick != readingTick_) {
         readingTick_ = tick;
         readingHundredths_ = hundredthsAt(tick % kClockTicksPerDay);
     }
-    if (!sameEarlier) {
+    if (!earlierKnown_ || earlierReading != earlierReading_) {
         earlierReading_ = earlierReading;
         earlierHundredths_ = std::llround(earlierReading * 100.0);
         earlierKnown_ = true;
     }
     std::int64_t elapsed = readingHundredths_ - earlierHundredths_;
     if (elapsed < 0) elapsed += kHundredthsPerDay;
-    secondsSince_ = static_cast<double>(elapsed) / 100.0;
+    // A roll's second in hundredths from a table of the very quotients, not
+    // a division each clock tick.
+    secondsSince_ = elapsed < static_cast<std::int64_t>(kHundredthsInSeconds.size())
+                        ? kHundredthsInSeconds[static_cast<std::size_t>(elapsed)]
+                        : static_cast<double>(elapsed) / 100.0;
     return secondsSince_;
 }
 

@@ -50,7 +50,13 @@ public:
     // Clock and random numbers.
     double clockSeconds();
     // Seconds from an earlier clockSeconds reading to now; correct across midnight.
-    double secondsSince(double earlierReading);
+    // The rolling dice ask every display frame, three or four times a clock
+    // tick, against one earlier reading: while neither moved, the last
+    // answer, without a call.
+    double secondsSince(double earlierReading) {
+        if (earlierKnown_ && earlierReading == earlierReading_ && tickNow() == readingTick_) return secondsSince_;
+        return secondsSinceAfresh(earlierReading);
+    }
     // Sleeps until clockSeconds has advanced by at least `seconds`, exactly
     // where a busy wait on the clock would end, midnight or not.
     void waitSeconds(double seconds);
@@ -77,7 +83,8 @@ private:
     class ToBackend;
     void presentIfChanged();
     // Clock ticks since the backend's midnight, not wrapped.
-    std::int64_t tickNow();
+    std::int64_t tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }
+    double secondsSinceAfresh(double earlierReading);
     void waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen);
     // The backend's wait, woken too when the keyboard's keeper has a seat press.
     void waitOnBackend(PitCycles deadline, const std::function<bool()>& wakeWhen) {
