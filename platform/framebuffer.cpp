@@ -152,6 +152,8 @@ void Framebuffer::forgetCells(int x0, int y0, int x1, int y1) {
 
 void Framebuffer::touch(int x0, int y0, int x1, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
+    dirtyTop_ = std::min(dirtyTop_, y0);
+    dirtyBottom_ = std::max(dirtyBottom_, y1);
     forgetCells(x0, y0, x1, y1);
     markChanged({x0, y0, x1, y1});
 }
@@ -249,6 +251,9 @@ void Framebuffer::paintUnpainted() const {
         paintChar(&pixels_[row * kCellHeight * kWidth + column * kCellWidth], static_cast<unsigned char>(cell & 0xFF),
                   ink);
         cells_[index] = static_cast<std::uint16_t>(cell & ~kUnpainted);
+        const int top = static_cast<int>(row) * kCellHeight;
+        dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyBottom_ = std::max(dirtyBottom_, top + kCellHeight);
     }
     unpaintedCount_ = 0;
 }

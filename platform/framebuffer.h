@@ -150,8 +150,6 @@ private:
     // Pixels in the area were drawn: what the cells hold there is forgotten.
     void touch(int x0, int y0, int x1, int y1);
     void markChanged(PixelRect area) {
-        dirtyTop_ = std::min(dirtyTop_, area.y0);
-        dirtyBottom_ = std::max(dirtyBottom_, area.y1);
         // The first area is kept as it is (mergeChanged's answer too).
         if (changedCount_ == 0) {
             changed_[0] = area;
@@ -205,10 +203,11 @@ private:
     int column_ = 1;
     int colour_ = 15;
     std::array<PixelRect, kMaxChangedAreas> changed_{{{0, 0, kWidth, kHeight}}};
-    // The rows any drawing reached since the screen was last all black: what
-    // clear() has to blacken (nothing on a fresh screen).
-    int dirtyTop_ = kHeight;
-    int dirtyBottom_ = 0;
+    // The rows whose pixels any drawing or painted character reached since
+    // the screen was last all black: what clear() has to blacken (nothing on
+    // a fresh screen, nor where text was printed and never painted).
+    mutable int dirtyTop_ = kHeight;
+    mutable int dirtyBottom_ = 0;
     std::size_t changedCount_ = 1;
 };
 
