@@ -33,6 +33,7 @@ void rollDice(Console& console, GameState& state) {
     const double t0 = console.clockSeconds();
     double elapsed = 0;
     bool first = true;
+    const int digitsColumn = diceDigitsColumn();
     while (elapsed < 1.0) {
         state.firstDie = advanceDie(state.firstDie);
         state.secondDie = advanceDie(state.secondDie);
@@ -41,7 +42,7 @@ void rollDice(Console& console, GameState& state) {
             showDiceLine(console, state.firstDie, state.secondDie);
             first = false;
         } else {
-            showRollingDice(console, state.firstDie, state.secondDie);
+            showRollingDice(console, digitsColumn, state.firstDie, state.secondDie);
         }
         // One pass per display refresh rather than as fast as printing goes.
         console.waitFrame();

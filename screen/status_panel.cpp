@@ -46,10 +46,13 @@ void showDiceLine(Console& console, int squareDie, int lineDie) {
     console.printNumber(lineDie, true);
 }
 
-void showRollingDice(Console& console, int squareDie, int lineDie) {
+int diceDigitsColumn() {
     // The line is the label, " d ", " - ", " d " and the line end: the
     // digits stand 2 and 8 columns after the label.
-    const int digits = static_cast<int>(panelText(kDiceLabel).size()) + 2;
+    return static_cast<int>(panelText(kDiceLabel).size()) + 2;
+}
+
+void showRollingDice(Console& console, int digits, int squareDie, int lineDie) {
     const char square = static_cast<char>('0' + squareDie);
     const char line = static_cast<char>('0' + lineDie);
     console.locate(26, digits);

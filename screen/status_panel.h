@@ -30,8 +30,11 @@ void showDiceLine(Console& console, int squareDie, int lineDie);
 // The same line again while the dice roll (dice 1-6), over a line that
 // showDiceLine printed and nothing has drawn over since: only the two
 // digits are printed, the rest would print the same characters again. The
-// same pixels, changed areas and cursor as showDiceLine.
-void showRollingDice(Console& console, int squareDie, int lineDie);
+// same pixels, changed areas and cursor as showDiceLine. `digitsColumn`
+// is where the first digit stands, diceDigitsColumn(): asked once a roll,
+// not each frame.
+void showRollingDice(Console& console, int digitsColumn, int squareDie, int lineDie);
+int diceDigitsColumn();
 // The key instructions on row 28 in colour 7; leaves colour 15.
 void showInstructionLine(Console& console);
 // The three totals between the score lines, in the colour left current.
