@@ -509,6 +509,17 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
     int minX = static_cast<int>(sx), maxX = minX, minY = static_cast<int>(sy), maxY = minY;
     push(start);
     const std::uint8_t reachedFill = fill | kReached;
+    // A cell's row is 8 to 16 pixels: two overlapping 8-byte stores rather
+    // than a call of memset.
+    const std::uint64_t reachedBytes = std::uint64_t{0x0101010101010101} * reachedFill;
+    auto fillSpan = [&](std::uint8_t* p, std::size_t n) {
+        if (n < 8 || n > 16) {
+            std::memset(p, reachedFill, n);
+            return;
+        }
+        std::memcpy(p, &reachedBytes, sizeof reachedBytes);
+        std::memcpy(p + n - 8, &reachedBytes, sizeof reachedBytes);
+    };
     for (;;) {
         while (top > 0) {
             const std::size_t seed = seeds[--top];
@@ -534,8 +545,7 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
                 right += 8;
             }
             while (right < kWidth - 1 && open(base + static_cast<std::size_t>(right + 1))) ++right;
-            std::memset(&pixels_[base + static_cast<std::size_t>(left)], reachedFill,
-                        static_cast<std::size_t>(right - left + 1));
+            fillSpan(&pixels_[base + static_cast<std::size_t>(left)], static_cast<std::size_t>(right - left + 1));
             minX = std::min(minX, left);
             maxX = std::max(maxX, right);
             minY = std::min(minY, row);
@@ -560,11 +570,18 @@ void Framebuffer::floodFill(double x, double y, int fillColour, int borderColour
     for (int row = minY; row <= maxY; ++row) {
         std::uint8_t* p = &pixels_[static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(minX)];
         std::uint8_t* const rowEnd = p + (maxX - minX + 1);
-        for (; p + 8 <= rowEnd; p += 8) {
+        const auto clearWord = [](std::uint8_t* at) {
             std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
+            std::memcpy(&word, at, sizeof word);
             word &= kLow;
-            std::memcpy(p, &word, sizeof word);
+            std::memcpy(at, &word, sizeof word);
+        };
+        if (rowEnd - p >= 8) {
+            for (; p + 8 <= rowEnd; p += 8) clearWord(p);
+            // The last few from one word ending at the row's end (clearing a
+            // byte twice leaves it as once).
+            if (p < rowEnd) clearWord(rowEnd - 8);
+            continue;
         }
         for (; p < rowEnd; ++p) *p = static_cast<std::uint8_t>(*p & ~kReached);
     }
