@@ -14,7 +14,9 @@
 //             [--seed S] [--broker-pid PID] [--delivery-threads N] [--linger S] [--check]
 // The two sides may run in two processes (one --side each, the same
 // --seed and --games): the game's secrets come from the seed.
+#include <fcntl.h>
 #include <nats/nats.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,6 +95,47 @@ std::mutex samplesMutex;
 std::vector<float> swapSamples;
 std::vector<float> confirmSamples;
 
+// Where a key's time went, each stage stamped by the side that saw it:
+// the steady clock is CLOCK_MONOTONIC, one clock for the two processes of
+// a split run, which share these through a file mapped by both.
+enum Stage { kToHost, kToGame, kInGame, kPublishing, kToGuest, kStages };
+constexpr std::array<const char*, kStages> kStageNames{
+    "key sent to the host's callback", "callback to the game's thread", "the game, to its picture",
+    "the picture's publishing", "published to the far side's callback"};
+std::vector<std::array<float, kStages>> stageSamples;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// One game's last key as its host saw it. Written by the host before it
+// counts the key in `taken` (release), read by the far side after it
+// finds its own count there (acquire); the far side sends its next key
+// only after reading, so a slot is never written while it is read.
+struct StageSlot {
+    std::uint64_t taken;  // keys the host has taken from the far side
+    std::int64_t arrived;
+    std::int64_t woke;
+    std::int64_t made;
+    std::int64_t published;
+    std::uint64_t firstPicture;  // the sequence number, bits of the double, of the key's first picture
+};
+StageSlot* stageSlots = nullptr;
+
+void mapStages(const std::string& path, int games) {
+    const std::size_t size = sizeof(StageSlot) * static_cast<std::size_t>(games);
+    if (path.empty()) {
+        stageSlots = new StageSlot[static_cast<std::size_t>(games)]{};
+        return;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) fail("cannot open " + path);
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED) fail("cannot map " + path);
+    stageSlots = static_cast<StageSlot*>(at);
+}
+
 struct Options {
     std::string broker;
     int games = 1000;
@@ -106,6 +149,7 @@ struct Options {
     // subscriptions; 0: a thread of its own for each.
     int deliveryThreads = 32;
     double linger = 0;  // seconds on after the measuring, for the other side's process
+    std::string stages;  // the file the two processes of a split run share their stamps in
     bool check = false;  // exit 1 unless every game was held and no message was bad
 };
 
@@ -226,8 +270,21 @@ public:
         screen_ = &screen;
         takeHellos();
         if (!guest_) return;
+        const std::int64_t made = nowNs();
         for (const vexa::PixelRect& area : screen.changedAreas()) {
-            if (!area.empty()) send('p', vexa::online::encodeArea(screen, area));
+            if (area.empty()) continue;
+            send('p', vexa::online::encodeArea(screen, area));
+            if (keyOpen_) {
+                // The first picture after a key: its stamps for the far side.
+                keyOpen_ = false;
+                StageSlot& slot = stageSlots[number_];
+                slot.arrived = keyArrived_;
+                slot.woke = keyWoke_;
+                slot.made = made;
+                slot.published = nowNs();
+                slot.firstPicture = std::bit_cast<std::uint64_t>(sequence_);
+                std::atomic_ref(slot.taken).store(keysTaken_, std::memory_order_release);
+            }
         }
     }
 
@@ -235,9 +292,11 @@ private:
     struct Incoming {
         char kind;
         Bytes body;
+        std::int64_t arrived;
     };
 
     static void onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
+        const std::int64_t arrived = nowNs();
         auto* self = static_cast<Host*>(closure);
         counts.received++;
         std::string why;
@@ -249,7 +308,7 @@ private:
         }
         self->lastFrom_ = opened->sequence;
         std::lock_guard lock(self->mutex_);
-        self->inbox_.push_back({opened->kind, std::move(opened->body)});
+        self->inbox_.push_back({opened->kind, std::move(opened->body), arrived});
         self->wake_.notify_all();
     }
 
@@ -296,6 +355,11 @@ private:
             Incoming key = std::move(inbox_.front());
             inbox_.pop_front();
             lock.unlock();
+            // Every key counts, as the far side counts what it sent.
+            ++keysTaken_;
+            keyOpen_ = true;
+            keyArrived_ = key.arrived;
+            keyWoke_ = nowNs();
             // player 2, the guest who joined, the hello welcomed last, 1 or 2 bytes
             if (!guest_ || key.body.size() < 18 || key.body.size() > 19 || key.body[0] != 2 ||
                 !std::equal(guest_->begin(), guest_->end(), key.body.begin() + 1) ||
@@ -358,6 +422,11 @@ private:
     Bytes guestNonce_;
     const vexa::Framebuffer* screen_ = nullptr;
     int mover_ = 0;
+    // The key last taken, until its first picture is out.
+    std::uint64_t keysTaken_ = 0;
+    bool keyOpen_ = false;
+    std::int64_t keyArrived_ = 0;
+    std::int64_t keyWoke_ = 0;
 };
 
 void SendingBackend::present(const vexa::Framebuffer& screen) {
@@ -415,7 +484,8 @@ private:
     bool welcomed_ = false;
     bool waitingForPicture_ = false;
     Clock::time_point keySentAt_{};
-    int keysSent_ = 0;
+    std::int64_t keySentNs_ = 0;
+    std::uint64_t keysSent_ = 0;
     char lastKey_ = 0;
     // The next step's time. A picture moves it later without a word to
     // the scheduler, which finds it when the guest comes up; only a sooner
@@ -512,6 +582,7 @@ void Guest::due() {
     body.insert(body.end(), nonce_.begin(), nonce_.end());
     body.push_back(static_cast<std::uint8_t>(key));
     keySentAt_ = Clock::now();
+    keySentNs_ = nowNs();
     lastKey_ = key;
     waitingForPicture_ = true;
     send('k', body);
@@ -544,13 +615,24 @@ void Guest::onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* cl
         return;
     }
     if (opened->kind != 'p' || !self->welcomed_) return;
-    if (self->waitingForPicture_) {
+    // A picture the host made before it took the key (it was on its way
+    // as the key went out) is not the key's.
+    StageSlot& slot = stageSlots[self->number_];
+    const bool forTheKey = std::atomic_ref(slot.taken).load(std::memory_order_acquire) == self->keysSent_ &&
+                           opened->sequence >= std::bit_cast<double>(slot.firstPicture);
+    if (self->waitingForPicture_ && forTheKey) {
         self->waitingForPicture_ = false;
         const double ms = std::chrono::duration<double, std::milli>(now - self->keySentAt_).count();
         self->picturesAfterKeys_++;
         if (measuring) {
+            const std::int64_t received = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+            const std::array<std::int64_t, kStages + 1> at{self->keySentNs_, slot.arrived, slot.woke, slot.made,
+                                                            slot.published, received};
+            std::array<float, kStages> stages{};
+            for (int i = 0; i < kStages; ++i) stages[i] = static_cast<float>(static_cast<double>(at[i + 1] - at[i]) / 1e6);
             std::lock_guard samplesLock(samplesMutex);
             (self->lastKey_ == '\t' ? confirmSamples : swapSamples).push_back(static_cast<float>(ms));
+            stageSamples.push_back(stages);
         }
     }
     // The player presses his next key a moment after the picture has
@@ -618,6 +700,7 @@ Options parse(int argc, char** argv) {
             else if (arg == "--delivery-threads") options.deliveryThreads = std::stoi(value());
             else if (arg == "--check") options.check = true;
             else if (arg == "--linger") options.linger = std::stod(value());
+            else if (arg == "--stages") options.stages = value();
             else fail("unknown option " + arg);
         } catch (const std::logic_error&) {
             fail("not a number after " + arg);
@@ -642,6 +725,7 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
     if (nats_Open(-1) != NATS_OK) fail("the NATS library did not start");
     if (options.deliveryThreads > 0) nats_SetMessageDeliveryPoolSize(options.deliveryThreads);
+    mapStages(options.stages, options.games);
 
     // The games' secrets from the seed: two processes (--side) find the same games.
     std::mt19937_64 secrets(options.seed);
@@ -716,10 +800,12 @@ int main(int argc, char** argv) {
     std::vector<float> sorted;
     std::vector<float> swaps;
     std::vector<float> confirms;
+    std::vector<std::array<float, kStages>> stagesTaken;
     {
         std::lock_guard lock(samplesMutex);
         swaps = swapSamples;
         confirms = confirmSamples;
+        stagesTaken = stageSamples;
     }
     sorted = swaps;
     sorted.insert(sorted.end(), confirms.begin(), confirms.end());
@@ -736,6 +822,15 @@ int main(int argc, char** argv) {
             std::printf("%s: %zu keys, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", name, list->size(),
                         percentile(*list, 50), percentile(*list, 95), percentile(*list, 99),
                         list->empty() ? 0.0 : static_cast<double>(list->back()));
+        }
+        std::printf("where the time went, p50 / p95 / p99 ms:\n");
+        for (int stage = 0; stage < kStages; ++stage) {
+            std::vector<float> list;
+            list.reserve(stagesTaken.size());
+            for (const auto& taken : stagesTaken) list.push_back(taken[static_cast<std::size_t>(stage)]);
+            std::sort(list.begin(), list.end());
+            std::printf("  %s: %.2f / %.2f / %.2f\n", kStageNames[static_cast<std::size_t>(stage)], percentile(list, 50),
+                        percentile(list, 95), percentile(list, 99));
         }
     }
     if (hosts) {
