@@ -51,6 +51,33 @@ const EVP_CIPHER* aes128Gcm() {
     return cipher;
 }
 
+// Each thread's own contexts, made once and given the key and the nonce
+// at each message: a context made for every message takes and drops a
+// reference on the one shared cipher, a cache line every thread writes.
+EVP_CIPHER_CTX* threadCipher(bool sealing) {
+    thread_local const Cipher sealer(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    thread_local const Cipher opener(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    thread_local bool ready = false;
+    if (!ready) {
+        if (!sealer || !opener || EVP_EncryptInit_ex(sealer.get(), aes128Gcm(), nullptr, nullptr, nullptr) != 1 ||
+            EVP_DecryptInit_ex(opener.get(), aes128Gcm(), nullptr, nullptr, nullptr) != 1) {
+            throw std::runtime_error("no AES-GCM context (OpenSSL failed)");
+        }
+        ready = true;
+    }
+    return sealing ? sealer.get() : opener.get();
+}
+
+// A message's nonce from this thread's own random generator, as
+// RAND_bytes takes it, without the lock RAND_bytes takes first (on the
+// method, shared by every thread).
+void nonceInto(std::uint8_t* out, std::size_t count) {
+    thread_local EVP_RAND_CTX* const generator = RAND_get0_public(nullptr);
+    if (generator == nullptr || EVP_RAND_generate(generator, out, count, 0, 0, nullptr, 0) != 1) {
+        throw std::runtime_error("no random numbers for a message's nonce");
+    }
+}
+
 std::string boundIn(char side, const std::string& id) { return side + id; }
 
 }  // namespace
@@ -141,18 +168,18 @@ Bytes GameSeal::seal(char side, char kind, double sequence, std::span<const std:
     const auto number = std::bit_cast<std::uint64_t>(sequence);
     for (int i = 0; i < 8; ++i) plain[1 + i] = static_cast<std::uint8_t>(number >> (56 - 8 * i));
     if (!body.empty()) std::memcpy(plain.data() + 9, body.data(), body.size());
-    Bytes out = randomBytes(12);
-    out.resize(12 + plain.size() + 16);
+    Bytes out(12 + plain.size() + 16);
+    nonceInto(out.data(), 12);
     const std::string aad = boundIn(side, id_);
-    const Cipher cipher(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_CIPHER_CTX* const cipher = threadCipher(true);
     int length = 0;
     int last = 0;
-    if (!cipher || EVP_EncryptInit_ex(cipher.get(), aes128Gcm(), nullptr, key_.data(), out.data()) != 1 ||
-        EVP_EncryptUpdate(cipher.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
+    if (EVP_EncryptInit_ex(cipher, nullptr, nullptr, key_.data(), out.data()) != 1 ||
+        EVP_EncryptUpdate(cipher, nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
                           static_cast<int>(aad.size())) != 1 ||
-        EVP_EncryptUpdate(cipher.get(), out.data() + 12, &length, plain.data(), static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(cipher.get(), out.data() + 12 + length, &last) != 1 ||
-        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, 16, out.data() + 12 + plain.size()) != 1) {
+        EVP_EncryptUpdate(cipher, out.data() + 12, &length, plain.data(), static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(cipher, out.data() + 12 + length, &last) != 1 ||
+        EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_GCM_GET_TAG, 16, out.data() + 12 + plain.size()) != 1) {
         throw std::runtime_error("a message could not be sealed (OpenSSL's AES-GCM failed)");
     }
     return out;
@@ -166,18 +193,18 @@ std::optional<Opened> GameSeal::open(char side, std::span<const std::uint8_t> da
     const std::size_t sealedSize = data.size() - 12 - 16;
     Bytes plain(sealedSize);
     const std::string aad = boundIn(side, id_);
-    const Cipher cipher(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_CIPHER_CTX* const cipher = threadCipher(false);
     int length = 0;
     int last = 0;
     unsigned char tag[16];
     std::memcpy(tag, data.data() + 12 + sealedSize, 16);
     const bool opened =
-        cipher && EVP_DecryptInit_ex(cipher.get(), aes128Gcm(), nullptr, key_.data(), data.data()) == 1 &&
-        EVP_DecryptUpdate(cipher.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
+        EVP_DecryptInit_ex(cipher, nullptr, nullptr, key_.data(), data.data()) == 1 &&
+        EVP_DecryptUpdate(cipher, nullptr, &length, reinterpret_cast<const unsigned char*>(aad.data()),
                           static_cast<int>(aad.size())) == 1 &&
-        EVP_DecryptUpdate(cipher.get(), plain.data(), &length, data.data() + 12, static_cast<int>(sealedSize)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, 16, tag) == 1 &&
-        EVP_DecryptFinal_ex(cipher.get(), plain.data() + length, &last) == 1;
+        EVP_DecryptUpdate(cipher, plain.data(), &length, data.data() + 12, static_cast<int>(sealedSize)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_GCM_SET_TAG, 16, tag) == 1 &&
+        EVP_DecryptFinal_ex(cipher, plain.data() + length, &last) == 1;
     if (!opened) {
         why = "niet verzegeld met de sleutel van dit spel";
         return std::nullopt;

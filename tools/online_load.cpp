@@ -6,26 +6,34 @@
 // a moment after the pictures its last key brought have come, and times
 // the first of them. The messages are the page's (online/online.js): the same
 // subjects, users, seal and bodies. Prints games held, messages a second,
-// key-to-picture percentiles, CPU and memory of this process and of the
-// broker. tools/online-load starts a broker and runs it.
+// key-to-picture percentiles and where their time went, CPU and memory of
+// this process and of the broker. tools/online-load starts a broker and
+// runs it.
 //
 // online_load --broker nats://127.0.0.1:PORT [--games N] [--seconds S]
 //             [--warm-up S] [--pause-ms MS] [--side both|host|guest]
-//             [--seed S] [--broker-pid PID] [--delivery-threads N] [--linger S] [--check]
+//             [--seed S] [--broker-pid PID] [--page-threads N] [--linger S]
+//             [--stages FILE] [--check]
 // The two sides may run in two processes (one --side each, the same
-// --seed and --games): the game's secrets come from the seed.
+// --seed, --games and --stages): the game's secrets come from the seed.
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <nats/nats.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,10 +106,10 @@ std::vector<float> confirmSamples;
 // Where a key's time went, each stage stamped by the side that saw it:
 // the steady clock is CLOCK_MONOTONIC, one clock for the two processes of
 // a split run, which share these through a file mapped by both.
-enum Stage { kToHost, kToGame, kInGame, kPublishing, kToGuest, kStages };
+constexpr std::size_t kStages = 5;
 constexpr std::array<const char*, kStages> kStageNames{
-    "key sent to the host's callback", "callback to the game's thread", "the game, to its picture",
-    "the picture's publishing", "published to the far side's callback"};
+    "key sent, to the host reading it", "read, to the game taking it", "taken, to the game's picture",
+    "the picture sealed and written", "written, to the far side reading it"};
 std::vector<std::array<float, kStages>> stageSamples;
 
 std::int64_t nowNs() {
@@ -145,17 +153,70 @@ struct Options {
     std::string side = "both";
     std::uint64_t seed = 1;
     long brokerPid = 0;
-    // The client library's threads that hand messages over, shared by all
-    // subscriptions; 0: a thread of its own for each.
-    int deliveryThreads = 32;
+    // Threads the far sides share, each with its share of their sockets.
+    int pageThreads = 4;
     double linger = 0;  // seconds on after the measuring, for the other side's process
     std::string stages;  // the file the two processes of a split run share their stamps in
     bool check = false;  // exit 1 unless every game was held and no message was bad
 };
 
-std::span<const std::uint8_t> dataOf(natsMsg* msg) {
-    return {reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg))};
+// ---- A page's connection to the broker.
+//
+// NATS's client protocol (INFO, CONNECT, SUB, PUB, MSG, PING and PONG) on
+// one socket, which one thread reads and writes, as a page's one script
+// does. A client library's own threads (one reading each connection and
+// more handing its messages over, three wake-ups a message) would be the
+// simulator's wait on a machine busy with other work, not a page's.
+
+std::uint16_t portOf(const std::string& url) {
+    const std::size_t colon = url.rfind(':');
+    if (url.rfind("nats://127.0.0.1:", 0) != 0 || colon == std::string::npos) fail("the broker is nats://127.0.0.1:PORT");
+    try {
+        const int port = std::stoi(url.substr(colon + 1));
+        if (port > 0 && port < 65536) return static_cast<std::uint16_t>(port);
+    } catch (const std::logic_error&) {
+    }
+    fail("no port in " + url);
 }
+
+class Wire {
+public:
+    Wire() = default;
+    Wire(const Wire&) = delete;
+    Wire& operator=(const Wire&) = delete;
+    ~Wire() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Connected with `login`, hearing `heard`; waits until the broker has
+    // taken both (its PONG to our PING).
+    void open(const Options& options, const vexa::online::GameLogin& login, const std::string& name,
+              const std::string& heard);
+    int fd() const { return fd_; }
+
+    // Queued: a page's script sends what one of its turns queued at once.
+    void publish(const std::string& subject, const Bytes& data) {
+        out_ += "PUB " + subject + ' ' + std::to_string(data.size()) + "\r\n";
+        out_.append(reinterpret_cast<const char*>(data.data()), data.size());
+        out_ += "\r\n";
+        counts.sent++;
+        counts.sentBytes += data.size();
+    }
+    void flush();
+    // What has come, each message's body to `take`, the broker's PINGs
+    // answered. Never waits.
+    template <class Take>
+    void read(Take&& take);
+
+private:
+    // One line of the broker's, waiting for it (the handshake only).
+    std::string lineWaited();
+
+    int fd_ = -1;
+    bool gone_ = false;
+    std::string out_;
+    std::string in_;
+};
 
 // The deployment's keys (VEXA_BROKER_KEYS, else the loopback ones), read once.
 const vexa::online::ClientKeys& brokerKeys() {
@@ -163,34 +224,114 @@ const vexa::online::ClientKeys& brokerKeys() {
     return keys;
 }
 
-// `login` outlives the connection.
-natsConnection* connectAs(const Options& options, const vexa::online::GameLogin& login, const std::string& name) {
-    natsOptions* opts = nullptr;
-    natsConnection* nc = nullptr;
-    if (natsOptions_Create(&opts) != NATS_OK) fail("no NATS options");
-    natsOptions_SetURL(opts, options.broker.c_str());
-    if (!vexa::online::useLogin(opts, login)) fail("no login for the broker");
-    natsOptions_SetName(opts, name.c_str());
-    natsOptions_UseGlobalMessageDelivery(opts, options.deliveryThreads > 0);
-    natsOptions_SetMaxReconnect(opts, -1);
-    natsOptions_SetReconnectWait(opts, 500);
-    natsOptions_SetTimeout(opts, 10000);
-    natsOptions_SetSendAsap(opts, true);  // a page's message goes out as it is made
-    natsStatus s = NATS_OK;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        s = natsConnection_Connect(&nc, opts);
-        if (s == NATS_OK) break;
+void Wire::open(const Options& options, const vexa::online::GameLogin& login, const std::string& name,
+                const std::string& heard) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(portOf(options.broker));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int attempt = 0;; ++attempt) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) fail(std::string("no socket: ") + std::strerror(errno));
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) break;
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (attempt == 20) fail("no connection to the broker at " + options.broker + ": " + std::strerror(error));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    natsOptions_Destroy(opts);
-    if (s != NATS_OK) fail(std::string("no connection to the broker at ") + options.broker + ": " + natsStatus_GetText(s));
-    return nc;
+    const int on = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const std::string info = lineWaited();
+    if (info.rfind("INFO ", 0) != 0) fail("the broker did not say INFO");
+    // The user's JWT, and the broker's nonce signed with the game's user
+    // key: the proof that this side holds it.
+    const std::size_t nonceAt = info.find("\"nonce\":\"");
+    if (nonceAt == std::string::npos) fail("the broker asked for no signed nonce (not its configuration with keys?)");
+    const std::size_t from = nonceAt + 9;
+    const std::string nonce = info.substr(from, info.find('"', from) - from);
+    const vexa::online::Bytes signature =
+        login.user.sign({reinterpret_cast<const std::uint8_t*>(nonce.data()), nonce.size()});
+    out_ = "CONNECT {\"verbose\":false,\"pedantic\":false,\"jwt\":\"" + login.jwt + "\",\"sig\":\"" +
+           vexa::online::toBase64Url(signature) + "\",\"name\":\"" + name +
+           "\",\"lang\":\"c++\",\"version\":\"1\",\"protocol\":1,\"echo\":false}\r\nSUB " + heard + " 1\r\nPING\r\n";
+    flush();
+    for (;;) {
+        const std::string line = lineWaited();
+        if (line == "PONG") break;
+        if (line.rfind("-ERR", 0) == 0) fail("the broker refused " + name + ": " + line);
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
-void publish(natsConnection* nc, const std::string& subject, const Bytes& data) {
-    if (natsConnection_Publish(nc, subject.c_str(), data.data(), static_cast<int>(data.size())) == NATS_OK) {
-        counts.sent++;
-        counts.sentBytes += data.size();
+std::string Wire::lineWaited() {
+    for (;;) {
+        if (const std::size_t end = in_.find("\r\n"); end != std::string::npos) {
+            std::string line = in_.substr(0, end);
+            in_.erase(0, end + 2);
+            return line;
+        }
+        char chunk[4096];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) fail("the broker closed the connection");
+        in_.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+void Wire::flush() {
+    std::size_t done = 0;
+    while (done < out_.size() && !gone_) {
+        const ssize_t put = ::send(fd_, out_.data() + done, out_.size() - done, MSG_NOSIGNAL);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            pollfd wait{fd_, POLLOUT, 0};
+            ::poll(&wait, 1, 1000);
+        } else {
+            gone_ = true;
+        }
+    }
+    out_.clear();
+}
+
+template <class Take>
+void Wire::read(Take&& take) {
+    for (;;) {
+        char chunk[65536];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            in_.append(chunk, static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) == sizeof chunk) continue;
+        } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            gone_ = true;
+        }
+        break;
+    }
+    std::size_t at = 0;
+    bool ping = false;
+    for (;;) {
+        const std::size_t end = in_.find("\r\n", at);
+        if (end == std::string::npos) break;
+        const std::string_view line(in_.data() + at, end - at);
+        if (line.starts_with("MSG ")) {
+            // MSG <subject> <sid> [reply-to] <bytes>
+            const std::size_t size = std::strtoul(in_.data() + at + line.rfind(' ') + 1, nullptr, 10);
+            if (end + 2 + size + 2 > in_.size()) break;  // the rest is on its way
+            take(std::span(reinterpret_cast<const std::uint8_t*>(in_.data() + end + 2), size));
+            at = end + 2 + size + 2;
+            continue;
+        }
+        if (line == "PING") ping = true;
+        if (line.starts_with("-ERR")) {
+            counts.bad++;
+            std::cerr << "online_load: the broker said " << line << '\n';
+        }
+        at = end + 2;
+    }
+    in_.erase(0, at);
+    if (ping) {
+        out_ += "PONG\r\n";
+        flush();
     }
 }
 
@@ -229,21 +370,14 @@ private:
     Host& host_;
 };
 
+// One inviting side: its game and its connection on one thread of its own,
+// as a desktop or a page runs them.
 class Host {
 public:
     Host(const Options& options, const GameSeal& game, int number)
         : options_(options), game_(game), login_(vexa::online::gameLogin(game, 'h', brokerKeys())), number_(number) {}
-    ~Host() {
-        if (sub_ != nullptr) natsSubscription_Destroy(sub_);
-        if (nc_ != nullptr) natsConnection_Destroy(nc_);
-    }
 
-    void connect() {
-        nc_ = connectAs(options_, login_, "load-host-" + std::to_string(number_));
-        if (natsConnection_Subscribe(&sub_, nc_, game_.subject('g').c_str(), &Host::onMessage, this) != NATS_OK) {
-            fail("no subscription");
-        }
-    }
+    void connect() { wire_.open(options_, login_, "load-host-" + std::to_string(number_), game_.subject('g')); }
 
     void run() {
         thread_ = std::thread([this] {
@@ -253,38 +387,38 @@ public:
             }
         });
     }
-    void close() {
-        natsSubscription_Unsubscribe(sub_);
-        natsConnection_Close(nc_);
-    }
     void join() {
-        {
-            std::lock_guard lock(mutex_);
-            wake_.notify_all();
-        }
         if (thread_.joinable()) thread_.join();
     }
 
-    // From the game's present: the changed areas to the far side.
+    // From the game's present: the changed areas to the far side, one
+    // write for the frame.
     void presented(const vexa::Framebuffer& screen) {
         screen_ = &screen;
+        takeMessages();
         takeHellos();
         if (!guest_) return;
         const std::int64_t made = nowNs();
+        bool first = false;
         for (const vexa::PixelRect& area : screen.changedAreas()) {
             if (area.empty()) continue;
             send('p', vexa::online::encodeArea(screen, area));
-            if (keyOpen_) {
-                // The first picture after a key: its stamps for the far side.
-                keyOpen_ = false;
-                StageSlot& slot = stageSlots[number_];
-                slot.arrived = keyArrived_;
-                slot.woke = keyWoke_;
-                slot.made = made;
-                slot.published = nowNs();
-                slot.firstPicture = std::bit_cast<std::uint64_t>(sequence_);
-                std::atomic_ref(slot.taken).store(keysTaken_, std::memory_order_release);
+            if (keyOpen_ && !first) {
+                first = true;
+                firstPicture_ = sequence_;
             }
+        }
+        wire_.flush();
+        if (first) {
+            // The first picture after a key: its stamps for the far side.
+            keyOpen_ = false;
+            StageSlot& slot = stageSlots[number_];
+            slot.arrived = keyArrived_;
+            slot.woke = keyWoke_;
+            slot.made = made;
+            slot.published = nowNs();
+            slot.firstPicture = std::bit_cast<std::uint64_t>(firstPicture_);
+            std::atomic_ref(slot.taken).store(keysTaken_, std::memory_order_release);
         }
     }
 
@@ -295,48 +429,43 @@ private:
         std::int64_t arrived;
     };
 
-    static void onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
-        const std::int64_t arrived = nowNs();
-        auto* self = static_cast<Host*>(closure);
-        counts.received++;
-        std::string why;
-        auto opened = self->game_.open('g', dataOf(msg), why);
-        natsMsg_Destroy(msg);
-        if (!opened || (opened->kind != 'h' && opened->kind != 'k') || !(opened->sequence > self->lastFrom_)) {
-            counts.bad++;
-            return;
-        }
-        self->lastFrom_ = opened->sequence;
-        std::lock_guard lock(self->mutex_);
-        self->inbox_.push_back({opened->kind, std::move(opened->body), arrived});
-        self->wake_.notify_all();
+    void takeMessages() {
+        wire_.read([this](std::span<const std::uint8_t> data) {
+            const std::int64_t arrived = nowNs();
+            counts.received++;
+            std::string why;
+            auto opened = game_.open('g', data, why);
+            if (!opened || (opened->kind != 'h' && opened->kind != 'k') || !(opened->sequence > lastFrom_)) {
+                counts.bad++;
+                return;
+            }
+            lastFrom_ = opened->sequence;
+            inbox_.push_back({opened->kind, std::move(opened->body), arrived});
+        });
     }
 
-    void send(char kind, const Bytes& body) { publish(nc_, game_.subject('h'), game_.seal('h', kind, ++sequence_, body)); }
+    void send(char kind, const Bytes& body) { wire_.publish(game_.subject('h'), game_.seal('h', kind, ++sequence_, body)); }
 
     // Hellos are answered with the whole picture; keys wait for the game.
     void takeHellos() {
-        std::deque<Incoming> hellos;
-        {
-            std::lock_guard lock(mutex_);
-            for (auto it = inbox_.begin(); it != inbox_.end();) {
-                if (it->kind == 'h') {
-                    hellos.push_back(std::move(*it));
-                    it = inbox_.erase(it);
-                } else {
-                    ++it;
-                }
+        bool welcomed = false;
+        for (auto it = inbox_.begin(); it != inbox_.end();) {
+            if (it->kind != 'h') {
+                ++it;
+                continue;
             }
-        }
-        for (const Incoming& hello : hellos) {
-            if (hello.body.size() != 16 || screen_ == nullptr) continue;
-            guest_ = Bytes(hello.body.begin(), hello.body.begin() + 8);
-            guestNonce_.assign(hello.body.begin() + 8, hello.body.end());
-            Bytes body(hello.body);
+            const Bytes hello = std::move(it->body);
+            it = inbox_.erase(it);
+            if (hello.size() != 16 || screen_ == nullptr) continue;
+            guest_ = Bytes(hello.begin(), hello.begin() + 8);
+            guestNonce_.assign(hello.begin() + 8, hello.end());
+            Bytes body(hello);
             const Bytes picture = vexa::online::encodeArea(*screen_, {0, 0, vexa::Framebuffer::kWidth, vexa::Framebuffer::kHeight});
             body.insert(body.end(), picture.begin(), picture.end());
             send('w', body);
+            welcomed = true;
         }
+        if (welcomed) wire_.flush();
     }
 
     // The game waits for a key: the far one's in his choice, else the
@@ -347,14 +476,17 @@ private:
             return;
         }
         for (;;) {
+            takeMessages();
             takeHellos();
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping || !inbox_.empty(); });
             if (stopping) throw Stop{};
-            if (inbox_.front().kind == 'h') continue;
+            if (inbox_.empty()) {
+                // Woken by the broker's next message; now and then to see whether the run ends.
+                pollfd wait{wire_.fd(), POLLIN, 0};
+                ::poll(&wait, 1, 100);
+                continue;
+            }
             Incoming key = std::move(inbox_.front());
             inbox_.pop_front();
-            lock.unlock();
             // Every key counts, as the far side counts what it sent.
             ++keysTaken_;
             keyOpen_ = true;
@@ -410,13 +542,10 @@ private:
     const GameSeal& game_;
     const vexa::online::GameLogin login_;
     int number_;
-    natsConnection* nc_ = nullptr;
-    natsSubscription* sub_ = nullptr;
+    Wire wire_;
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Incoming> inbox_;
-    double lastFrom_ = 0;  // on the delivery thread only
+    double lastFrom_ = 0;
     double sequence_ = firstSequence();
     std::optional<Bytes> guest_;
     Bytes guestNonce_;
@@ -427,6 +556,7 @@ private:
     bool keyOpen_ = false;
     std::int64_t keyArrived_ = 0;
     std::int64_t keyWoke_ = 0;
+    double firstPicture_ = 0;
 };
 
 void SendingBackend::present(const vexa::Framebuffer& screen) {
@@ -434,53 +564,45 @@ void SendingBackend::present(const vexa::Framebuffer& screen) {
     inner_.present(screen);
 }
 
-// ---- The far side: keys out, pictures in, timed.
+// ---- The far sides: keys out, pictures in, timed.
 
-class Scheduler;
+class Pages;
 
 class Guest {
 public:
-    Guest(const Options& options, const GameSeal& game, int number, Scheduler& scheduler, std::uint64_t seed)
+    Guest(const Options& options, const GameSeal& game, int number, std::uint64_t seed)
         : options_(options), game_(game), login_(vexa::online::gameLogin(game, 'g', brokerKeys())), number_(number),
-          scheduler_(scheduler), rng_(seed) {
+          rng_(seed) {
         std::uniform_int_distribution<int> byte(0, 255);
         for (auto& b : me_) b = static_cast<std::uint8_t>(byte(rng_));
     }
-    ~Guest() {
-        if (sub_ != nullptr) natsSubscription_Destroy(sub_);
-        if (nc_ != nullptr) natsConnection_Destroy(nc_);
-    }
-    void connect() {
-        nc_ = connectAs(options_, login_, "load-guest-" + std::to_string(number_));
-        if (natsConnection_Subscribe(&sub_, nc_, game_.subject('h').c_str(), &Guest::onMessage, this) != NATS_OK) {
-            fail("no subscription");
-        }
-    }
-    // Called by the scheduler: a hello until welcomed, then the next key.
+    void connect() { wire_.open(options_, login_, "load-guest-" + std::to_string(number_), game_.subject('h')); }
+    int fd() const { return wire_.fd(); }
+    // On the thread of the pages it is one of, from here on.
+    void start(Pages& pages);
+    // A hello until welcomed, then the next key; called at the time asked.
     void due();
-    void start();
-    void close() {
-        natsSubscription_Unsubscribe(sub_);
-        natsConnection_Close(nc_);
-    }
+    void readable();
     bool held() const { return picturesAfterKeys_.load() > 0; }
     void startCounting() { picturesAfterKeys_ = 0; }
 
 private:
-    static void onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure);
-    void send(char kind, const Bytes& body) { publish(nc_, game_.subject('g'), game_.seal('g', kind, ++sequence_, body)); }
+    void picture(std::span<const std::uint8_t> data);
+    void send(char kind, const Bytes& body) {
+        wire_.publish(game_.subject('g'), game_.seal('g', kind, ++sequence_, body));
+        wire_.flush();
+    }
+    void stepAt(Clock::time_point when);
 
     const Options& options_;
     const GameSeal& game_;
     const vexa::online::GameLogin login_;
     int number_;
-    Scheduler& scheduler_;
+    Pages* pages_ = nullptr;
     std::mt19937_64 rng_;
     std::array<std::uint8_t, 8> me_{};
     std::array<std::uint8_t, 8> nonce_{};
-    natsConnection* nc_ = nullptr;
-    natsSubscription* sub_ = nullptr;
-    std::mutex mutex_;
+    Wire wire_;
     bool welcomed_ = false;
     bool waitingForPicture_ = false;
     Clock::time_point keySentAt_{};
@@ -488,74 +610,84 @@ private:
     std::uint64_t keysSent_ = 0;
     char lastKey_ = 0;
     // The next step's time. A picture moves it later without a word to
-    // the scheduler, which finds it when the guest comes up; only a sooner
-    // one is asked for again (no time is asked for more than once or twice).
+    // the pages, which find it when the guest comes up; only a sooner one
+    // is asked for again (no time is asked for more than once or twice).
     Clock::time_point nextAt_{};
     Clock::time_point soonestAsked_ = Clock::time_point::max();
-    void stepAt(Clock::time_point when);
     double lastFrom_ = 0;
     double sequence_ = firstSequence();
     std::atomic<std::uint64_t> picturesAfterKeys_{0};
 };
 
-// One thread for every far side's next step, in time order.
-class Scheduler {
+// Many far sides on one thread, as many pages in one browser: it waits
+// for the first of their sockets to bring something or of their next
+// steps to come, and does it.
+class Pages {
 public:
-    void at(Clock::time_point when, Guest* guest) {
-        std::lock_guard lock(mutex_);
-        const bool sooner = queue_.empty() || when < queue_.top().when;
-        queue_.push({when, guest});
-        if (sooner) wake_.notify_one();
+    Pages() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
+        if (epoll_ < 0) fail(std::string("no epoll: ") + std::strerror(errno));
     }
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+    ~Pages() { ::close(epoll_); }
+
+    void add(Guest& guest) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.ptr = &guest;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, guest.fd(), &event) != 0) fail(std::string("epoll: ") + std::strerror(errno));
+        guest.start(*this);
+    }
+    void at(Clock::time_point when, Guest* guest) { steps_.push({when, guest}); }
     void run() {
-        std::unique_lock lock(mutex_);
-        while (!stopping) {
-            if (queue_.empty()) {
-                wake_.wait_for(lock, std::chrono::milliseconds(100));
-                continue;
+        thread_ = std::thread([this] {
+            std::array<epoll_event, 256> events{};
+            while (!stopping) {
+                const Clock::time_point now = Clock::now();
+                while (!steps_.empty() && steps_.top().when <= now) {
+                    Guest* guest = steps_.top().guest;
+                    steps_.pop();
+                    guest->due();
+                }
+                // Up to the next step (a millisecond later at most: epoll counts in them).
+                int wait = 100;
+                if (!steps_.empty()) {
+                    const auto until = std::chrono::ceil<std::chrono::milliseconds>(steps_.top().when - Clock::now());
+                    wait = static_cast<int>(std::clamp<long long>(until.count(), 0, 100));
+                }
+                const int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), wait);
+                for (int i = 0; i < ready; ++i) static_cast<Guest*>(events[static_cast<std::size_t>(i)].data.ptr)->readable();
             }
-            const Item next = queue_.top();
-            if (next.when > Clock::now()) {
-                wake_.wait_until(lock, next.when);
-                continue;
-            }
-            queue_.pop();
-            lock.unlock();
-            next.guest->due();
-            lock.lock();
-        }
+        });
     }
-    void stop() {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
+    void join() {
+        if (thread_.joinable()) thread_.join();
     }
 
 private:
-    struct Item {
+    struct Step {
         Clock::time_point when;
         Guest* guest;
-        bool operator<(const Item& other) const { return when > other.when; }
+        bool operator<(const Step& other) const { return when > other.when; }
     };
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::priority_queue<Item> queue_;
+    int epoll_;
+    std::priority_queue<Step> steps_;
+    std::thread thread_;
 };
 
-void Guest::start() {
-    std::lock_guard lock(mutex_);
+void Guest::start(Pages& pages) {
+    pages_ = &pages;
     stepAt(Clock::now());
 }
 
-// With the guest's mutex held.
 void Guest::stepAt(Clock::time_point when) {
     nextAt_ = when;
     if (when >= soonestAsked_) return;
     soonestAsked_ = when;
-    scheduler_.at(when, this);
+    pages_->at(when, this);
 }
 
 void Guest::due() {
-    std::unique_lock lock(mutex_);
     soonestAsked_ = Clock::time_point::max();
     if (nextAt_ > Clock::now()) {
         stepAt(nextAt_);
@@ -590,56 +722,55 @@ void Guest::due() {
     stepAt(Clock::now() + std::chrono::seconds(1));
 }
 
-void Guest::onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
-    auto* self = static_cast<Guest*>(closure);
+void Guest::readable() {
+    wire_.read([this](std::span<const std::uint8_t> data) { picture(data); });
+}
+
+void Guest::picture(std::span<const std::uint8_t> data) {
     const Clock::time_point now = Clock::now();
     counts.received++;
     std::string why;
-    auto opened = self->game_.open('h', dataOf(msg), why);
-    natsMsg_Destroy(msg);
-    std::unique_lock lock(self->mutex_);
-    if (!opened || !(opened->sequence > self->lastFrom_)) {
+    auto opened = game_.open('h', data, why);
+    if (!opened || !(opened->sequence > lastFrom_)) {
         counts.bad++;
         return;
     }
-    self->lastFrom_ = opened->sequence;
+    lastFrom_ = opened->sequence;
     if (opened->kind == 'w') {
-        if (opened->body.size() < 16 || !std::equal(self->me_.begin(), self->me_.end(), opened->body.begin()) ||
-            !std::equal(self->nonce_.begin(), self->nonce_.end(), opened->body.begin() + 8)) {
+        if (opened->body.size() < 16 || !std::equal(me_.begin(), me_.end(), opened->body.begin()) ||
+            !std::equal(nonce_.begin(), nonce_.end(), opened->body.begin() + 8)) {
             return;
         }
-        if (!self->welcomed_) {
-            self->welcomed_ = true;
-            self->stepAt(now);
+        if (!welcomed_) {
+            welcomed_ = true;
+            stepAt(now);
         }
         return;
     }
-    if (opened->kind != 'p' || !self->welcomed_) return;
+    if (opened->kind != 'p' || !welcomed_) return;
     // A picture the host made before it took the key (it was on its way
     // as the key went out) is not the key's.
-    StageSlot& slot = stageSlots[self->number_];
-    const bool forTheKey = std::atomic_ref(slot.taken).load(std::memory_order_acquire) == self->keysSent_ &&
+    StageSlot& slot = stageSlots[number_];
+    const bool forTheKey = std::atomic_ref(slot.taken).load(std::memory_order_acquire) == keysSent_ &&
                            opened->sequence >= std::bit_cast<double>(slot.firstPicture);
-    if (self->waitingForPicture_ && forTheKey) {
-        self->waitingForPicture_ = false;
-        const double ms = std::chrono::duration<double, std::milli>(now - self->keySentAt_).count();
-        self->picturesAfterKeys_++;
+    if (waitingForPicture_ && forTheKey) {
+        waitingForPicture_ = false;
+        const double ms = std::chrono::duration<double, std::milli>(now - keySentAt_).count();
+        picturesAfterKeys_++;
         if (measuring) {
             const std::int64_t received = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
-            const std::array<std::int64_t, kStages + 1> at{self->keySentNs_, slot.arrived, slot.woke, slot.made,
-                                                            slot.published, received};
+            const std::array<std::int64_t, kStages + 1> at{keySentNs_, slot.arrived, slot.woke, slot.made, slot.published, received};
             std::array<float, kStages> stages{};
-            for (int i = 0; i < kStages; ++i) stages[i] = static_cast<float>(static_cast<double>(at[i + 1] - at[i]) / 1e6);
+            for (std::size_t i = 0; i < kStages; ++i) stages[i] = static_cast<float>(static_cast<double>(at[i + 1] - at[i]) / 1e6);
             std::lock_guard samplesLock(samplesMutex);
-            (self->lastKey_ == '\t' ? confirmSamples : swapSamples).push_back(static_cast<float>(ms));
+            (lastKey_ == '\t' ? confirmSamples : swapSamples).push_back(static_cast<float>(ms));
             stageSamples.push_back(stages);
         }
     }
     // The player presses his next key a moment after the picture has
     // settled (the last of a move's pictures: a roll is many).
-    std::uniform_real_distribution<double> pause(0.5 * self->options_.pauseMs, 1.5 * self->options_.pauseMs);
-    const auto next = now + std::chrono::microseconds(static_cast<long long>(1000.0 * pause(self->rng_)));
-    self->stepAt(next);
+    std::uniform_real_distribution<double> pause(0.5 * options_.pauseMs, 1.5 * options_.pauseMs);
+    stepAt(now + std::chrono::microseconds(static_cast<long long>(1000.0 * pause(rng_))));
 }
 
 // ---- CPU and memory, from /proc.
@@ -697,7 +828,7 @@ Options parse(int argc, char** argv) {
             else if (arg == "--side") options.side = value();
             else if (arg == "--seed") options.seed = std::stoull(value());
             else if (arg == "--broker-pid") options.brokerPid = std::stol(value());
-            else if (arg == "--delivery-threads") options.deliveryThreads = std::stoi(value());
+            else if (arg == "--page-threads") options.pageThreads = std::stoi(value());
             else if (arg == "--check") options.check = true;
             else if (arg == "--linger") options.linger = std::stod(value());
             else if (arg == "--stages") options.stages = value();
@@ -708,6 +839,7 @@ Options parse(int argc, char** argv) {
     }
     if (options.broker.empty()) fail("--broker nats://HOST:PORT is needed");
     if (options.games < 1 || options.seconds <= 0 || options.warmUp < 0) fail("--games and --seconds must be above 0");
+    if (options.pageThreads < 1) fail("--page-threads must be above 0");
     if (options.side != "both" && options.side != "host" && options.side != "guest") fail("--side is both, host or guest");
     return options;
 }
@@ -718,13 +850,11 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     const bool hosts = options.side != "guest";
     const bool guests = options.side != "host";
-    // Enough descriptors for every connection, and threads to deliver.
+    // Enough descriptors for every connection.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    if (nats_Open(-1) != NATS_OK) fail("the NATS library did not start");
-    if (options.deliveryThreads > 0) nats_SetMessageDeliveryPoolSize(options.deliveryThreads);
     mapStages(options.stages, options.games);
 
     // The games' secrets from the seed: two processes (--side) find the same games.
@@ -739,11 +869,10 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     std::vector<std::unique_ptr<Host>> hostList;
     std::vector<std::unique_ptr<Guest>> guestList;
-    Scheduler scheduler;
     for (int i = 0; i < options.games; ++i) {
         if (hosts) hostList.push_back(std::make_unique<Host>(options, keys[static_cast<std::size_t>(i)], i));
         if (guests) {
-            guestList.push_back(std::make_unique<Guest>(options, keys[static_cast<std::size_t>(i)], i, scheduler,
+            guestList.push_back(std::make_unique<Guest>(options, keys[static_cast<std::size_t>(i)], i,
                                                          options.seed * 1000003 + static_cast<std::uint64_t>(i)));
         }
     }
@@ -761,8 +890,12 @@ int main(int argc, char** argv) {
     connectAll(hostList);
     for (auto& host : hostList) host->run();
     connectAll(guestList);
-    std::thread scheduling([&] { scheduler.run(); });
-    for (auto& guest : guestList) guest->start();
+    std::vector<std::unique_ptr<Pages>> pages;
+    if (guests) {
+        for (int t = 0; t < options.pageThreads; ++t) pages.push_back(std::make_unique<Pages>());
+        for (std::size_t i = 0; i < guestList.size(); ++i) pages[i % pages.size()]->add(*guestList[i]);
+        for (auto& some : pages) some->run();
+    }
     std::cerr << "online_load: " << options.games << " games connected (" << options.side << ") in "
               << secondsSince(start) << " s; warming up " << options.warmUp << " s\n";
 
@@ -785,15 +918,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::duration<double>(options.linger));
 
     stopping = true;
-    scheduler.stop();
-    scheduling.join();
+    for (auto& some : pages) some->join();
     for (auto& host : hostList) host->join();
-    // No message is delivered to what is gone: what is on its way arrives
-    // first (libnats loses a message its delivery threads still hold when
-    // the subscription goes), then the subscriptions and connections close.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (auto& guest : guestList) guest->close();
-    for (auto& host : hostList) host->close();
+    pages.clear();
     guestList.clear();
     hostList.clear();
 
@@ -824,13 +951,13 @@ int main(int argc, char** argv) {
                         list->empty() ? 0.0 : static_cast<double>(list->back()));
         }
         std::printf("where the time went, p50 / p95 / p99 ms:\n");
-        for (int stage = 0; stage < kStages; ++stage) {
+        for (std::size_t stage = 0; stage < kStages; ++stage) {
             std::vector<float> list;
             list.reserve(stagesTaken.size());
-            for (const auto& taken : stagesTaken) list.push_back(taken[static_cast<std::size_t>(stage)]);
+            for (const auto& taken : stagesTaken) list.push_back(taken[stage]);
             std::sort(list.begin(), list.end());
-            std::printf("  %s: %.2f / %.2f / %.2f\n", kStageNames[static_cast<std::size_t>(stage)], percentile(list, 50),
-                        percentile(list, 95), percentile(list, 99));
+            std::printf("  %s: %.2f / %.2f / %.2f\n", kStageNames[stage], percentile(list, 50), percentile(list, 95),
+                        percentile(list, 99));
         }
     }
     if (hosts) {
@@ -848,8 +975,6 @@ int main(int argc, char** argv) {
                     (brokerAfter.cpuSeconds - brokerBefore.cpuSeconds) / window,
                     static_cast<double>(brokerAfter.rssKb) / 1024.0, static_cast<double>(brokerAfter.peakKb) / 1024.0);
     }
-    // Waits for the library's threads, which free the messages they still held.
-    nats_CloseAndWait(2000);
     if (options.check && (counts.bad > 0 || (guests && (held < options.games || sorted.empty())))) {
         std::fprintf(stderr, "online_load: not every game was held, or a message was bad\n");
         return 1;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexa::online {
@@ -108,6 +110,42 @@ TEST(Seal, RefusesWhatOthersSealedOrChanged) {
         std::string why;
         EXPECT_FALSE(c.by.open(c.side, c.data, why));
         EXPECT_FALSE(why.empty());
+    }
+}
+
+// Each thread seals and opens with contexts of its own, given each
+// message's key: games taken in turn on one thread, a refused message
+// between two good ones and several threads at once must each keep to
+// the key of the game at hand.
+TEST(Seal, EveryThreadKeepsEachMessageToItsOwnGame) {
+    Secret other = counting();
+    other[15] ^= 0x80;
+    const GameSeal first(counting());
+    const GameSeal second(other);
+    auto play = [&](int thread, std::vector<std::string>& faults) {
+        for (int i = 0; i < 200; ++i) {
+            const GameSeal& mine = (i + thread) % 2 == 0 ? first : second;
+            const GameSeal& theirs = &mine == &first ? second : first;
+            const Bytes body(static_cast<std::size_t>(i % 40), static_cast<std::uint8_t>(thread * 31 + i));
+            const Bytes sealed = mine.seal('h', 'p', i + 1.0, body);
+            const Bytes otherSealed = theirs.seal('h', 'p', i + 1.0, body);
+            Bytes changed = sealed;
+            changed.back() ^= 1;
+            std::string why;
+            if (theirs.open('h', sealed, why)) faults.push_back("opened with the other game's key");
+            if (mine.open('h', changed, why)) faults.push_back("opened a changed message");
+            const std::optional<Opened> opened = mine.open('h', sealed, why);
+            if (!opened || opened->body != body || opened->sequence != i + 1.0) faults.push_back("not opened as sealed");
+            if (!theirs.open('h', otherSealed, why)) faults.push_back("the other game's own message not opened");
+        }
+    };
+    std::vector<std::vector<std::string>> faults(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(play, t, std::ref(faults[static_cast<std::size_t>(t)]));
+    for (std::thread& t : threads) t.join();
+    for (std::size_t t = 0; t < faults.size(); ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t));
+        EXPECT_TRUE(faults[t].empty()) << (faults[t].empty() ? "" : faults[t].front());
     }
 }
 
