@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -777,6 +778,7 @@ void Guest::picture(std::span<const std::uint8_t> data) {
 
 struct Usage {
     double cpuSeconds = 0;
+    double waitedSeconds = 0;  // ready to run, waiting for a core: all threads together
     long rssKb = 0;
     long peakKb = 0;
 };
@@ -797,12 +799,28 @@ Usage usageOf(long pid) {
         }
         usage.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(base + "/task", error)) {
+        std::ifstream times(task.path() / "schedstat");
+        unsigned long long ran = 0;
+        unsigned long long waited = 0;
+        if (times >> ran >> waited) usage.waitedSeconds += static_cast<double>(waited) / 1e9;
+    }
     std::ifstream status(base + "/status");
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) usage.rssKb = std::atol(line.c_str() + 6);
         if (line.rfind("VmHWM:", 0) == 0) usage.peakKb = std::atol(line.c_str() + 6);
     }
     return usage;
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double one = 0;
+    file >> one;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", one);
+    return text;
 }
 
 double percentile(std::vector<float>& sorted, double p) {
@@ -905,12 +923,14 @@ int main(int argc, char** argv) {
     const Usage brokerBefore = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
     const std::uint64_t sentBefore = counts.sent, receivedBefore = counts.received, bytesBefore = counts.sentBytes;
     const std::uint64_t keysBefore = counts.keys, lateBefore = counts.late, movesBefore = counts.moves;
+    const std::string loadBefore = loadAverage();
     const Clock::time_point windowStart = Clock::now();
     measuring = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
     measuring = false;
     const double window = secondsSince(windowStart);
     const Usage selfAfter = usageOf(0);
+    const std::string loadAfter = loadAverage();
     const Usage brokerAfter = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
     const std::uint64_t sent = counts.sent - sentBefore, received = counts.received - receivedBefore;
     const std::uint64_t sentBytes = counts.sentBytes - bytesBefore;
@@ -967,14 +987,19 @@ int main(int argc, char** argv) {
     std::printf("messages: %.0f/s sent, %.0f/s received, %.2f MB/s sent; %llu bad\n", static_cast<double>(sent) / window,
                 static_cast<double>(received) / window, static_cast<double>(sentBytes) / window / 1e6,
                 static_cast<unsigned long long>(counts.bad.load()));
-    std::printf("this process (%s): CPU %.2f cores, memory %.0f MB (peak %.0f MB)\n", options.side.c_str(),
-                (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / window, static_cast<double>(selfAfter.rssKb) / 1024.0,
+    // Waiting for a core, in threads: how many of them, on average, were
+    // ready to run and could not.
+    std::printf("this process (%s): CPU %.2f cores, waiting for one %.2f, memory %.0f MB (peak %.0f MB)\n",
+                options.side.c_str(), (selfAfter.cpuSeconds - selfBefore.cpuSeconds) / window,
+                (selfAfter.waitedSeconds - selfBefore.waitedSeconds) / window, static_cast<double>(selfAfter.rssKb) / 1024.0,
                 static_cast<double>(selfAfter.peakKb) / 1024.0);
     if (options.brokerPid) {
-        std::printf("broker: CPU %.2f cores, memory %.0f MB (peak %.0f MB)\n",
+        std::printf("broker: CPU %.2f cores, waiting for one %.2f, memory %.0f MB (peak %.0f MB)\n",
                     (brokerAfter.cpuSeconds - brokerBefore.cpuSeconds) / window,
+                    (brokerAfter.waitedSeconds - brokerBefore.waitedSeconds) / window,
                     static_cast<double>(brokerAfter.rssKb) / 1024.0, static_cast<double>(brokerAfter.peakKb) / 1024.0);
     }
+    std::printf("the machine's load average: %s at the start, %s at the end\n", loadBefore.c_str(), loadAfter.c_str());
     if (options.check && (counts.bad > 0 || (guests && (held < options.games || sorted.empty())))) {
         std::fprintf(stderr, "online_load: not every game was held, or a message was bad\n");
         return 1;
