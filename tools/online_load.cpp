@@ -86,9 +86,6 @@ double secondsSince(Clock::time_point start) {
 // ---- What is counted.
 
 struct Counts {
-    std::atomic<std::uint64_t> sent{0};
-    std::atomic<std::uint64_t> received{0};
-    std::atomic<std::uint64_t> sentBytes{0};
     std::atomic<std::uint64_t> bad{0};
     std::atomic<std::uint64_t> keys{0};
     std::atomic<std::uint64_t> late{0};   // no picture within a second of a key
@@ -200,14 +197,28 @@ public:
         out_ += "PUB " + subject + ' ' + std::to_string(data.size()) + "\r\n";
         out_.append(reinterpret_cast<const char*>(data.data()), data.size());
         out_ += "\r\n";
-        counts.sent++;
-        counts.sentBytes += data.size();
+        // Each connection counts its own, on a line no other thread writes.
+        sent_.store(sent_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        sentBytes_.store(sentBytes_.load(std::memory_order_relaxed) + data.size(), std::memory_order_relaxed);
     }
     void flush();
     // What has come, each message's body to `take`, the broker's PINGs
     // answered. Never waits.
     template <class Take>
     void read(Take&& take);
+
+    struct Traffic {
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t sentBytes = 0;
+        Traffic& operator+=(const Traffic& other) {
+            sent += other.sent;
+            received += other.received;
+            sentBytes += other.sentBytes;
+            return *this;
+        }
+    };
+    Traffic traffic() const { return {sent_.load(), received_.load(), sentBytes_.load()}; }
 
 private:
     // One line of the broker's, waiting for it (the handshake only).
@@ -217,6 +228,9 @@ private:
     bool gone_ = false;
     std::string out_;
     std::string in_;
+    std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> sentBytes_{0};
 };
 
 // The deployment's keys (VEXA_BROKER_KEYS, else the loopback ones), read once.
@@ -318,6 +332,7 @@ void Wire::read(Take&& take) {
             // MSG <subject> <sid> [reply-to] <bytes>
             const std::size_t size = std::strtoul(in_.data() + at + line.rfind(' ') + 1, nullptr, 10);
             if (end + 2 + size + 2 > in_.size()) break;  // the rest is on its way
+            received_.store(received_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             take(std::span(reinterpret_cast<const std::uint8_t*>(in_.data() + end + 2), size));
             at = end + 2 + size + 2;
             continue;
@@ -378,6 +393,7 @@ public:
     Host(const Options& options, const GameSeal& game, int number)
         : options_(options), game_(game), login_(vexa::online::gameLogin(game, 'h', brokerKeys())), number_(number) {}
 
+    const Wire& wire() const { return wire_; }
     void connect() { wire_.open(options_, login_, "load-host-" + std::to_string(number_), game_.subject('g')); }
 
     void run() {
@@ -396,10 +412,15 @@ public:
     // write for the frame.
     void presented(const vexa::Framebuffer& screen) {
         screen_ = &screen;
-        takeMessages();
-        takeHellos();
-        if (!guest_) return;
+        // Keys wait for the game's wait; a hello (or the broker's PING)
+        // is looked for now and then, not at every frame.
         const std::int64_t made = nowNs();
+        if (made - lastRead_ > 20'000'000) {
+            lastRead_ = made;
+            takeMessages();
+            takeHellos();
+        }
+        if (!guest_) return;
         bool first = false;
         for (const vexa::PixelRect& area : screen.changedAreas()) {
             if (area.empty()) continue;
@@ -433,7 +454,6 @@ private:
     void takeMessages() {
         wire_.read([this](std::span<const std::uint8_t> data) {
             const std::int64_t arrived = nowNs();
-            counts.received++;
             std::string why;
             auto opened = game_.open('g', data, why);
             if (!opened || (opened->kind != 'h' && opened->kind != 'k') || !(opened->sequence > lastFrom_)) {
@@ -558,6 +578,7 @@ private:
     std::int64_t keyArrived_ = 0;
     std::int64_t keyWoke_ = 0;
     double firstPicture_ = 0;
+    std::int64_t lastRead_ = 0;
 };
 
 void SendingBackend::present(const vexa::Framebuffer& screen) {
@@ -577,6 +598,7 @@ public:
         std::uniform_int_distribution<int> byte(0, 255);
         for (auto& b : me_) b = static_cast<std::uint8_t>(byte(rng_));
     }
+    const Wire& wire() const { return wire_; }
     void connect() { wire_.open(options_, login_, "load-guest-" + std::to_string(number_), game_.subject('h')); }
     int fd() const { return wire_.fd(); }
     // On the thread of the pages it is one of, from here on.
@@ -729,7 +751,6 @@ void Guest::readable() {
 
 void Guest::picture(std::span<const std::uint8_t> data) {
     const Clock::time_point now = Clock::now();
-    counts.received++;
     std::string why;
     auto opened = game_.open('h', data, why);
     if (!opened || !(opened->sequence > lastFrom_)) {
@@ -921,7 +942,13 @@ int main(int argc, char** argv) {
     for (auto& guest : guestList) guest->startCounting();
     const Usage selfBefore = usageOf(0);
     const Usage brokerBefore = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
-    const std::uint64_t sentBefore = counts.sent, receivedBefore = counts.received, bytesBefore = counts.sentBytes;
+    auto traffic = [&] {
+        Wire::Traffic all;
+        for (const auto& host : hostList) all += host->wire().traffic();
+        for (const auto& guest : guestList) all += guest->wire().traffic();
+        return all;
+    };
+    const Wire::Traffic before = traffic();
     const std::uint64_t keysBefore = counts.keys, lateBefore = counts.late, movesBefore = counts.moves;
     const std::string loadBefore = loadAverage();
     const Clock::time_point windowStart = Clock::now();
@@ -932,8 +959,9 @@ int main(int argc, char** argv) {
     const Usage selfAfter = usageOf(0);
     const std::string loadAfter = loadAverage();
     const Usage brokerAfter = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
-    const std::uint64_t sent = counts.sent - sentBefore, received = counts.received - receivedBefore;
-    const std::uint64_t sentBytes = counts.sentBytes - bytesBefore;
+    const Wire::Traffic after = traffic();
+    const std::uint64_t sent = after.sent - before.sent, received = after.received - before.received;
+    const std::uint64_t sentBytes = after.sentBytes - before.sentBytes;
     const auto held = static_cast<int>(std::count_if(guestList.begin(), guestList.end(), [](auto& g) { return g->held(); }));
     std::this_thread::sleep_for(std::chrono::duration<double>(options.linger));
 
