@@ -89,6 +89,7 @@ struct Counts {
     std::atomic<std::uint64_t> bad{0};
     std::atomic<std::uint64_t> keys{0};
     std::atomic<std::uint64_t> late{0};   // no picture within a second of a key
+    std::atomic<std::uint64_t> silent{0};  // keys the game took and drew nothing for before its next wait
     std::atomic<std::uint64_t> moves{0};
     std::atomic<std::uint64_t> games{0};  // whole games played to their end
 };
@@ -107,7 +108,7 @@ std::vector<float> confirmSamples;
 constexpr std::size_t kStages = 5;
 constexpr std::array<const char*, kStages> kStageNames{
     "key sent, to the host reading it", "read, to the game taking it", "taken, to the game's picture",
-    "the picture sealed and written", "written, to the far side reading it"};
+    "the frame's pictures sealed", "written and sent on, to the far side reading it"};
 std::vector<std::array<float, kStages>> stageSamples;
 
 std::int64_t nowNs() {
@@ -123,7 +124,7 @@ struct StageSlot {
     std::int64_t arrived;
     std::int64_t woke;
     std::int64_t made;
-    std::int64_t published;
+    std::int64_t sealed;
     std::uint64_t firstPicture;  // the sequence number, bits of the double, of the key's first picture
 };
 StageSlot* stageSlots = nullptr;
@@ -430,18 +431,20 @@ public:
                 firstPicture_ = sequence_;
             }
         }
-        wire_.flush();
         if (first) {
-            // The first picture after a key: its stamps for the far side.
+            // The first picture after a key: its stamps for the far side,
+            // there before the picture can be (it may be read as soon as
+            // it is written).
             keyOpen_ = false;
             StageSlot& slot = stageSlots[number_];
             slot.arrived = keyArrived_;
             slot.woke = keyWoke_;
             slot.made = made;
-            slot.published = nowNs();
+            slot.sealed = nowNs();
             slot.firstPicture = std::bit_cast<std::uint64_t>(firstPicture_);
             std::atomic_ref(slot.taken).store(keysTaken_, std::memory_order_release);
         }
+        wire_.flush();
     }
 
 private:
@@ -492,6 +495,10 @@ private:
     // The game waits for a key: the far one's in his choice, else the
     // person here's (the rules pages, the end), who skips on at once.
     void idle(vexa::HeadlessBackend& backend, vexa::Keyboard& keyboard) {
+        if (keyOpen_) {
+            counts.silent++;
+            keyOpen_ = false;
+        }
         if (mover_ != 2) {
             backend.press(std::string(1, '\x1b'));
             return;
@@ -781,7 +788,7 @@ void Guest::picture(std::span<const std::uint8_t> data) {
         picturesAfterKeys_++;
         if (measuring) {
             const std::int64_t received = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
-            const std::array<std::int64_t, kStages + 1> at{keySentNs_, slot.arrived, slot.woke, slot.made, slot.published, received};
+            const std::array<std::int64_t, kStages + 1> at{keySentNs_, slot.arrived, slot.woke, slot.made, slot.sealed, received};
             std::array<float, kStages> stages{};
             for (std::size_t i = 0; i < kStages; ++i) stages[i] = static_cast<float>(static_cast<double>(at[i + 1] - at[i]) / 1e6);
             std::lock_guard samplesLock(samplesMutex);
@@ -789,6 +796,9 @@ void Guest::picture(std::span<const std::uint8_t> data) {
             stageSamples.push_back(stages);
         }
     }
+    // Those of an earlier key, still coming, leave the wait for this one's
+    // as it was (a second at most).
+    if (waitingForPicture_) return;
     // The player presses his next key a moment after the picture has
     // settled (the last of a move's pictures: a roll is many).
     std::uniform_real_distribution<double> pause(0.5 * options_.pauseMs, 1.5 * options_.pauseMs);
@@ -950,6 +960,7 @@ int main(int argc, char** argv) {
     };
     const Wire::Traffic before = traffic();
     const std::uint64_t keysBefore = counts.keys, lateBefore = counts.late, movesBefore = counts.moves;
+    const std::uint64_t silentBefore = counts.silent;
     const std::string loadBefore = loadAverage();
     const Clock::time_point windowStart = Clock::now();
     measuring = true;
@@ -960,6 +971,8 @@ int main(int argc, char** argv) {
     const std::string loadAfter = loadAverage();
     const Usage brokerAfter = options.brokerPid ? usageOf(options.brokerPid) : Usage{};
     const Wire::Traffic after = traffic();
+    const std::uint64_t silent = counts.silent - silentBefore;
+    const std::uint64_t late = counts.late - lateBefore;
     const std::uint64_t sent = after.sent - before.sent, received = after.received - before.received;
     const std::uint64_t sentBytes = after.sentBytes - before.sentBytes;
     const auto held = static_cast<int>(std::count_if(guestList.begin(), guestList.end(), [](auto& g) { return g->held(); }));
@@ -991,7 +1004,7 @@ int main(int argc, char** argv) {
         std::printf("games held: %d of %d (a picture came after a key while measured)\n", held, options.games);
         std::printf("keys: %.0f/s, %llu without a picture within 1 s\n",
                     static_cast<double>(counts.keys - keysBefore) / window,
-                    static_cast<unsigned long long>(counts.late - lateBefore));
+                    static_cast<unsigned long long>(late));
         for (auto [name, list] : {std::pair{"key to picture", &sorted}, std::pair{"  swaps", &swaps},
                                   std::pair{"  confirms", &confirms}}) {
             std::printf("%s: %zu keys, p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms\n", name, list->size(),
@@ -1009,8 +1022,10 @@ int main(int argc, char** argv) {
         }
     }
     if (hosts) {
-        std::printf("moves: %.0f/s, whole games played %llu\n", static_cast<double>(counts.moves - movesBefore) / window,
-                    static_cast<unsigned long long>(counts.games.load()));
+        std::printf("moves: %.0f/s, whole games played %llu; keys the game took and drew nothing for: %llu\n",
+                    static_cast<double>(counts.moves - movesBefore) / window,
+                    static_cast<unsigned long long>(counts.games.load()),
+                    static_cast<unsigned long long>(silent));
     }
     std::printf("messages: %.0f/s sent, %.0f/s received, %.2f MB/s sent; %llu bad\n", static_cast<double>(sent) / window,
                 static_cast<double>(received) / window, static_cast<double>(sentBytes) / window / 1e6,
