@@ -57,13 +57,7 @@ void Console::showOverlay(const Overlay& overlay) {
     overlay_->draw(*shown_);
 }
 
-void Console::presentIfChanged() {
-    if (!screen_.changed()) return;
-    if (overlay_ == nullptr) {
-        backend_.present(screen_);
-        screen_.clearChanged();
-        return;
-    }
+void Console::presentWithOverlay() {
     // Only what the game changed, and the overlay again where that reached
     // it, so the backend still draws only changed areas.
     bool reached = false;

@@ -81,7 +81,18 @@ public:
 
 private:
     class ToBackend;
-    void presentIfChanged();
+    // Before every wait; the rolling dice's frames present with no overlay:
+    // that without a call.
+    void presentIfChanged() {
+        if (!screen_.changed()) return;
+        if (overlay_ == nullptr) {
+            backend_.present(screen_);
+            screen_.clearChanged();
+            return;
+        }
+        presentWithOverlay();
+    }
+    void presentWithOverlay();
     // Clock ticks since the backend's midnight, not wrapped.
     std::int64_t tickNow() { return (backend_.timeOfDayOrigin() + backend_.now()) / kClockTickCycles; }
     double secondsSinceAfresh(double earlierReading);

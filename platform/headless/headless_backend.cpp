@@ -155,6 +155,30 @@ void HeadlessBackend::pressAfter(double seconds, std::string_view key) {
 void HeadlessBackend::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     inFrameWait_ = frameWaitAsked_;
     frameWaitAsked_ = false;
+    // Most waits of a game (the rolling dice's frames): on the clock alone
+    // with no press due by the deadline. What the loop below does then,
+    // without its set-up: the quiet-wait handler asked when nothing is
+    // scripted, and the clock moved to the deadline unless a press it
+    // scripted comes first.
+    if (!wakeWhen && deadline != kForever && now_ <= deadline && firstPress_ > deadline) {
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inFrameWait_};
+        if (script_.empty() && onQuietWait_) {
+            onQuietWait_();
+            if (firstPress_ <= deadline && !script_.empty()) {
+                waitInTurns(deadline, wakeWhen);
+                return;
+            }
+        }
+        advanceTo(deadline);
+        return;
+    }
+    waitInTurns(deadline, wakeWhen);
+}
+
+void HeadlessBackend::waitInTurns(PitCycles deadline, const std::function<bool()>& wakeWhen) {
     struct Leave {
         bool& flag;
         ~Leave() { flag = false; }

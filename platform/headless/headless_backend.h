@@ -172,6 +172,7 @@ private:
     }
     void deliverDueNow();
     void advanceTo(PitCycles time);
+    void waitInTurns(PitCycles deadline, const std::function<bool()>& wakeWhen);
 
     PitCycles now_ = 0;
     PitCycles origin_ = 0;
