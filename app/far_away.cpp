@@ -5,10 +5,13 @@
 #include <stdexcept>
 
 #include "app/desktop.h"
+#include "app/far_kept.h"
 #include "online/far_guest.h"
 #include "online/far_host.h"
 #include "online/remote_seat.h"
 #include "platform/sdl/stderr_lines.h"
+#include "saves/kept_game.h"
+#include "saves/kept_program.h"
 #include "saves/save_file.h"
 #include "words/words.h"
 
@@ -77,9 +80,22 @@ std::string brokerFor(const CommandLine& line) {
 int playFarAway(const CommandLine& line) {
     DesktopOptions window = windowFor(line);
     std::optional<online::Secret> secret;
-    if (line.online) {
+    const std::string folder = saves::stateDirectoryFromEnvironment();
+    KeptFarGame kept(line.online ? folder : std::string());
+    // The game kept with its link is rejoined, unless --new asks for a new one.
+    if (line.online && !line.newGame) secret = kept.secret();
+    const bool again = secret.has_value();
+    if (line.online && !again) {
         secret = online::newSecret();
-    } else {
+        // Whatever was kept without its link (or given up with --new) goes.
+        std::string error = kept.forget();
+        if (error.empty()) error = kept.keep(*secret);
+        // Without a state folder the game's keeper says once that nothing is kept.
+        if (!error.empty() && !folder.empty()) {
+            writeErrorLine("vexa: " + translated(kMessages, "de link wordt niet bewaard ({1}); na een herstart is er een nieuwe nodig",
+                                                 {error}));
+        }
+    } else if (!line.online) {
         secret = online::secretOf(line.join);
         if (!secret) {
             writeErrorLine("vexa: " +
@@ -96,10 +112,24 @@ int playFarAway(const CommandLine& line) {
         try {
             online::Broker connection(broker, seal, line.online ? 'g' : 'h', wakeWindow);
             if (line.online) {
-                std::printf("%s\n%s\n", std::string{translated(kMessages, "Stuur deze link naar wie met je speelt:")}.c_str(),
-                            link.c_str());
+                // The page's words, for a new invitation or the kept game carried on.
+                const std::string_view words = again ? "Je medespeler komt terug met de link die je stuurde:"
+                                                     : "Stuur deze link naar wie met je speelt:";
+                std::printf("%s\n%s\n", std::string{translated(kMessages, words)}.c_str(), link.c_str());
                 std::fflush(stdout);
-                online::hostFarGame(backend, connection, seal, online::InviteLines(kHostPlayers, link));
+                saves::GameKeeper keeper(kept.storage(), [](const std::string& warning) { writeErrorLine("vexa: " + warning); });
+                std::optional<saves::SavedGame> saved;
+                if (again) saved = keeper.savedGame();
+                if (saved) {
+                    keeper.carryOn(*saved);
+                } else {
+                    keeper.beginNew(saves::savedSeatsOf(ComputerOption{}));
+                }
+                online::hostFarGame(backend, connection, seal, online::InviteLines(kHostPlayers, link), again,
+                                    [&keeper, &saved](Console& console, const ChoiceObserver& beforeChoice) {
+                                        GameState state{};
+                                        saves::runKeptGame(console, keeper, state, saved.has_value(), beforeChoice);
+                                    });
             } else {
                 ended = online::playFromAfar(backend, connection, seal, keptGuestId(seal));
             }

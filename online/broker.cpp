@@ -3,10 +3,12 @@
 
 #include <nats/nats.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace vexa::online {
 
@@ -50,6 +52,12 @@ std::runtime_error failure(const std::string& what, natsStatus status) {
     return std::runtime_error(what + ": " + natsStatus_GetText(status));
 }
 
+void onDisconnected(natsConnection*, void* closure) {
+    Incoming incoming;
+    incoming.disconnected = true;
+    static_cast<Broker*>(closure)->arrived(std::move(incoming));
+}
+
 }  // namespace
 
 GameLogin gameLogin(const GameSeal& game, char side, const ClientKeys& keys) {
@@ -82,7 +90,16 @@ struct Broker::Nats {
 Broker::Broker(const std::string& url, const GameSeal& game, char heard, std::function<void()> wake)
     : login_(gameLogin(game, heard == 'g' ? 'h' : 'g')), nats_(std::make_unique<Nats>()), wake_(std::move(wake)) {
     natsStatus status = natsOptions_Create(&nats_->options);
-    if (status == NATS_OK) status = natsOptions_SetURL(nats_->options, url.c_str());
+    // The nodes of a cluster with commas between: it goes to another when the one it has goes.
+    std::vector<std::string> servers;
+    for (std::size_t from = 0; from <= url.size();) {
+        const std::size_t comma = std::min(url.find(',', from), url.size());
+        if (comma > from) servers.push_back(url.substr(from, comma - from));
+        from = comma + 1;
+    }
+    std::vector<const char*> names;
+    for (const std::string& server : servers) names.push_back(server.c_str());
+    if (status == NATS_OK) status = natsOptions_SetServers(nats_->options, names.data(), static_cast<int>(names.size()));
     // This side's user of the game: the broker lets the inviting side send
     // only pictures (.h) and hear only keys (.g), the other the other way round.
     if (status == NATS_OK && !useLogin(nats_->options, login_)) status = NATS_ERR;
@@ -91,6 +108,7 @@ Broker::Broker(const std::string& url, const GameSeal& game, char heard, std::fu
     if (status == NATS_OK) status = natsOptions_SetReconnectWait(nats_->options, 1000);
     if (status == NATS_OK) status = natsOptions_SetReconnectBufSize(nats_->options, kLargestFlood);
     if (status == NATS_OK) status = natsOptions_SetReconnectedCB(nats_->options, onReconnected, this);
+    if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(nats_->options, onDisconnected, this);
     if (status != NATS_OK) throw failure("cannot set up the broker's connection", status);
     status = natsConnection_Connect(&nats_->connection, nats_->options);
     if (status != NATS_OK) throw failure("cannot reach the broker at " + url, status);

@@ -32,15 +32,18 @@ GameLogin gameLogin(const GameSeal& game, char side, const ClientKeys& keys = cl
 bool useLogin(natsOptions* options, const GameLogin& login);
 
 struct Incoming {
-    // A message, or (empty) the connection came back after a loss.
+    // A message, or (empty) the connection went, or came back after a loss.
     Bytes data;
     bool reconnected = false;
+    bool disconnected = false;
+    bool news() const { return reconnected || disconnected; }
 };
 
 class Broker {
 public:
-    // Connects to `url` (nats://HOST:PORT) as one side of `game` and hears
-    // the other side's subject ('g': the inviting side hears keys). Throws
+    // Connects to `url` (nats://HOST:PORT, or a cluster's nodes with commas
+    // between) as one side of `game` and hears the other side's subject
+    // ('g': the inviting side hears keys). Throws
     // std::runtime_error with libnats's reason when it cannot.
     Broker(const std::string& url, const GameSeal& game, char heard, std::function<void()> wake);
     ~Broker();

@@ -4,9 +4,12 @@
 // (size, seal, kind, order), a bad message dropped and said on stderr.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,6 +25,12 @@ inline constexpr PitCycles kAliveEvery = kPitHz;
 // Nothing heard from the other side for this long: he is gone, and the
 // screen says it waits for him (the page's GONE_AFTER_MS).
 inline constexpr PitCycles kGoneAfter = kPitHz * 3;
+// What a screen says while the other side is gone, in the page's words
+// (code page 437 has no ellipsis: three dots).
+inline std::string waitingFor(int player, bool connectionGone) {
+    return "Wacht op speler " + std::to_string(player) + " ... (" +
+           (connectionGone ? "geen verbinding met de server" : "niets meer gehoord") + ")";
+}
 // Tones a message carries at most.
 inline constexpr std::size_t kMostTones = 256;
 
@@ -39,13 +48,20 @@ class Channel {
 public:
     // `mine` is 'h' for the inviting side, 'g' for the one who joined.
     Channel(Broker& broker, const GameSeal& seal, char mine)
-        : broker_(broker), seal_(seal), mine_(mine), theirs_(mine == 'h' ? 'g' : 'h') {}
+        : broker_(broker), seal_(seal), mine_(mine), theirs_(mine == 'h' ? 'g' : 'h') {
+        // No number matches a NaN: no key counts as taken before one is.
+        keysTaken_.fill(std::numeric_limits<double>::quiet_NaN());
+    }
 
-    void send(char kind, const Bytes& body) {
-        const Bytes sealed = seal_.seal(mine_, kind, ++sequence_, body);
+    // Gives the message's number.
+    double send(char kind, const Bytes& body) { return sendAgain(kind, body, ++sequence_); }
+    // A message sent before, again under its own number.
+    double sendAgain(char kind, const Bytes& body, double sequence) {
+        const Bytes sealed = seal_.seal(mine_, kind, sequence, body);
         broker_.publish(seal_.subject(mine_), sealed);
         ++sent_;
         sentBytes_ += sealed.size();
+        return sequence;
     }
     // A sound message of one of `kinds` from the other side, newer than the
     // last one taken; none (said) otherwise.
@@ -57,14 +73,24 @@ public:
         } else if (kinds.find(message->kind) == std::string_view::npos) {
             drop(std::string("soort ") + message->kind);
             message.reset();
-        } else if (!(message->sequence > lastFrom_)) {
-            drop("volgorde");
+        } else if (!(message->sequence > (message->kind == 'k' ? lastKey_ : lastFrom_))) {
+            // Keys keep an order of their own: one sent again after a lost
+            // connection (under its own number) may come after a later
+            // hello; one taken already comes again quietly.
+            if (message->kind != 'k' || std::find(keysTaken_.begin(), keysTaken_.end(), message->sequence) == keysTaken_.end()) {
+                drop("volgorde");
+            }
             message.reset();
         }
         return message;
     }
     // The message numbered so was taken: anything not newer is old now.
     void took(double sequence) { lastFrom_ = sequence; }
+    // The same for a key, in the keys' own order.
+    void tookKey(double sequence) {
+        lastKey_ = sequence;
+        keysTaken_[keysTakenNext_++ % keysTaken_.size()] = sequence;
+    }
     double lastFrom() const { return lastFrom_; }
     void drop(const std::string& why) { writeErrorLine("vexa op afstand: bericht genegeerd: " + why); }
 
@@ -81,6 +107,10 @@ private:
     double sequence_ = static_cast<double>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
     double lastFrom_ = 0;
+    double lastKey_ = 0;
+    // The numbers of the last keys taken, to know one sent again (the page's KEYS_KEPT).
+    std::array<double, 64> keysTaken_{};
+    std::size_t keysTakenNext_ = 0;
     std::uint64_t sent_ = 0;
     std::uint64_t sentBytes_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 #include <memory>
 
@@ -17,6 +18,10 @@ namespace {
 
 // Until the inviting side answers (it may be restarting), ask again this often.
 constexpr PitCycles kHelloEvery = 2 * kPitHz;
+// The keys sent again after a lost connection: those of the last 3 s, 64 at
+// most (the page's KEYS_AGAIN_MS and KEYS_KEPT).
+constexpr PitCycles kKeysAgainFor = 3 * kPitHz;
+constexpr std::size_t kKeysKept = 64;
 
 class Guest {
 public:
@@ -30,7 +35,13 @@ public:
         hello();
         for (;;) {
             for (const Incoming& incoming : broker_.takeIncoming()) {
-                if (incoming.reconnected) {
+                if (incoming.disconnected) {
+                    // What went into the dying connection is lost: the last
+                    // keys again, which libnats sends once it is back.
+                    connectionGone_ = true;
+                    sendKeysAgain();
+                } else if (incoming.reconnected) {
+                    connectionGone_ = false;
                     hello();
                 } else {
                     fromHost(incoming.data);
@@ -49,11 +60,12 @@ public:
             // The inviting side gone (its connection or ours, or a restart):
             // the picture stays, the bottom row says so, and hellos ask
             // until it answers.
-            if (welcomed_ && window_.now() - lastHeard_ > kGoneAfter) {
+            if (welcomed_ && (connectionGone_ || window_.now() - lastHeard_ > kGoneAfter)) {
                 welcomed_ = false;
+                waiting_ = true;
                 nextHello_ = window_.now();
-                setLine("Wacht op speler 1 ...");
             }
+            if (waiting_) setLine(waitingFor(1, connectionGone_));
             if (!welcomed_ && window_.now() >= nextHello_) {
                 if (!everWelcomed_ && sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
                 hello();
@@ -102,7 +114,16 @@ private:
         body.insert(body.end(), me_.begin(), me_.end());
         body.insert(body.end(), helloNonce_.begin(), helloNonce_.end());
         body.insert(body.end(), key.begin(), key.end());
-        channel_.send('k', body);
+        keysSent_.push_back({channel_.send('k', body), std::move(body), window_.now()});
+        if (keysSent_.size() > kKeysKept) keysSent_.pop_front();
+    }
+
+    // Keys sent this recently may have gone with a lost connection: sent
+    // again, under their own numbers (the inviting side takes each once),
+    // when it goes and after a welcome, as the page does.
+    void sendKeysAgain() {
+        while (!keysSent_.empty() && window_.now() - keysSent_.front().at > kKeysAgainFor) keysSent_.pop_front();
+        for (const SentKey& key : keysSent_) channel_.sendAgain('k', key.body, key.sequence);
     }
 
     bool forMe(const Bytes& body, std::size_t at, const Bytes& id) const {
@@ -133,8 +154,10 @@ private:
             show({0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
             welcomed_ = true;
             everWelcomed_ = true;
+            waiting_ = false;
             lastHeard_ = window_.now();
             setLine(kGuestPlayers);
+            sendKeysAgain();
             return;
         }
         // Before the welcome the picture here is not complete: what comes is not yet for us.
@@ -187,6 +210,12 @@ private:
     Channel channel_;
     Keyboard keyboard_;
     Bytes me_;
+    struct SentKey {
+        double sequence;
+        Bytes body;
+        PitCycles at;
+    };
+    std::deque<SentKey> keysSent_;
     // One nonce for this run, in every hello and key: a welcome to another
     // is another window's of the same player.
     Bytes helloNonce_ = randomBytes(8);
@@ -198,6 +227,9 @@ private:
     PitCycles nextAlive_ = 0;
     PitCycles lastHeard_ = 0;
     bool welcomed_ = false;
+    // The inviting side is gone: the bottom row says so until a welcome.
+    bool waiting_ = false;
+    bool connectionGone_ = false;
     bool everWelcomed_ = false;
     int sentHellos_ = 0;
     PitCycles nextHello_ = 0;

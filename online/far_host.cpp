@@ -17,6 +17,8 @@ namespace vexa::online {
 namespace {
 
 constexpr int kLinesColour = 11;
+// What it waits for, in place of who plays whom.
+constexpr int kSaidColour = 14;
 constexpr int kFarPlayer = 2;
 
 void printCentred(Framebuffer& screen, int row, const std::string& text) {
@@ -31,33 +33,42 @@ bool same(const std::array<std::uint8_t, 8>& id, std::span<const std::uint8_t> b
 
 }  // namespace
 
-int InviteLines::top() const { return kSharedHeight; }
+int InviteLines::top() { return kSharedHeight; }
 
 void InviteLines::draw(Framebuffer& shown) const {
+    shown.setColour(said_.empty() ? kLinesColour : kSaidColour);
+    printCentred(shown, 29, said_.empty() ? players_ : said_);
     shown.setColour(kLinesColour);
-    printCentred(shown, 29, players_);
     printCentred(shown, 30, link_);
 }
 
-FarHost::FarHost(Backend& window, Broker& broker, const GameSeal& seal)
-    : window_(window), broker_(broker), channel_(broker, seal, 'h') {}
+FarHost::FarHost(Backend& window, Broker& broker, const GameSeal& seal, InviteLines lines)
+    : window_(window), broker_(broker), channel_(broker, seal, 'h'), lines_(std::move(lines)) {}
 
 void FarHost::attach(Keyboard& keyboard) {
     keyboard_ = &keyboard;
     window_.attach(keyboard);
 }
 
-void FarHost::waitForGuest(const Overlay& lines) {
-    const auto waiting = std::make_unique<Framebuffer>();
-    waiting->setColour(7);
-    printCentred(*waiting, 14, "Wachten tot je medespeler er is ...");
-    lines.draw(*waiting);
-    window_.present(*waiting);
-    shown_ = nullptr;
+void FarHost::waitForGuest(const std::string& words) {
+    shown_->copyArea(*black_, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    shown_->setColour(7);
+    printCentred(*shown_, 14, words);
+    lines_.draw(*shown_);
+    window_.present(*shown_);
+    shown_->clearChanged();
+    game_ = nullptr;
     while (!guest_) {
         window_.waitUntil(kForever, [this] { return broker_.hasIncoming(); });
         takeMessages();
     }
+}
+
+void FarHost::showLines() {
+    shown_->copyArea(game_ != nullptr ? *game_ : *black_, {0, InviteLines::top(), Framebuffer::kWidth, Framebuffer::kHeight});
+    lines_.draw(*shown_);
+    window_.present(*shown_);
+    shown_->clearChanged();
 }
 
 void FarHost::finished(int status) {
@@ -65,8 +76,19 @@ void FarHost::finished(int status) {
 }
 
 void FarHost::present(const Framebuffer& screen) {
-    window_.present(screen);
-    shown_ = &screen;
+    // The game's first picture replaces the waiting screen whole; then only
+    // what it changed, and the bottom rows again where that reached them.
+    const bool first = game_ == nullptr;
+    game_ = &screen;
+    bool reached = first;
+    if (first) shown_->copyArea(screen, {0, 0, Framebuffer::kWidth, Framebuffer::kHeight});
+    for (const PixelRect& area : screen.changedAreas()) {
+        shown_->copyArea(screen, area);
+        reached = reached || area.y1 > InviteLines::top();
+    }
+    if (reached) lines_.draw(*shown_);
+    window_.present(*shown_);
+    shown_->clearChanged();
     if (!guest_) return;
     for (PixelRect area : screen.changedAreas()) {
         area.y1 = std::min(area.y1, kSharedHeight);
@@ -79,6 +101,11 @@ void FarHost::sendPicture(const Framebuffer& screen, PixelRect area, char kind, 
     const Bytes picture = encodeArea(screen, area);
     body.insert(body.end(), picture.begin(), picture.end());
     channel_.send(kind, body);
+}
+
+void FarHost::welcome(const Bytes& hello) {
+    // The whole picture as it stands: black before the game's first.
+    sendPicture(game_ != nullptr ? *game_ : *black_, {0, 0, Framebuffer::kWidth, kSharedHeight}, 'w', hello);
 }
 
 void FarHost::playTones(std::span<const TonePart> parts) {
@@ -109,16 +136,43 @@ void FarHost::waitUntil(PitCycles deadline, const std::function<bool()>& wakeWhe
             channel_.send('a', {});
             nextAlive_ = window_.now() + kAliveEvery;
         }
+        checkGuest();
         if (wakeWhen && wakeWhen()) return;
         if (window_.now() >= deadline) return;
-        const PitCycles until = guest_ ? std::min(deadline, nextAlive_) : deadline;
+        PitCycles until = deadline;
+        if (guest_) until = std::min(until, nextAlive_);
+        if (guest_ && !guestGone_) until = std::min(until, lastHeard_ + kGoneAfter + 1);
         window_.waitUntil(until, [this, &wakeWhen] { return broker_.hasIncoming() || (wakeWhen && wakeWhen()); });
     }
 }
 
+void FarHost::checkGuest() {
+    if (!guest_) return;
+    const bool gone = connectionGone_ || window_.now() - lastHeard_ > kGoneAfter;
+    const std::string words = gone ? waitingFor(kFarPlayer, connectionGone_) : std::string();
+    guestGone_ = gone;
+    if (words == lines_.said()) return;
+    lines_.say(words);
+    showLines();
+}
+
 void FarHost::takeMessages() {
     for (const Incoming& incoming : broker_.takeIncoming()) {
-        if (!incoming.reconnected) fromGuest(incoming.data);
+        if (incoming.disconnected) {
+            connectionGone_ = true;
+        } else if (incoming.reconnected) {
+            connectionGone_ = false;
+            // Pictures sent as the connection went were lost, and with them
+            // maybe keys on their way here: the whole picture again, with
+            // which the far side sends its last keys again.
+            if (guest_) {
+                Bytes hello(guest_->begin(), guest_->end());
+                hello.insert(hello.end(), guestNonce_.begin(), guestNonce_.end());
+                welcome(hello);
+            }
+        } else {
+            fromGuest(incoming.data);
+        }
     }
 }
 
@@ -127,8 +181,11 @@ void FarHost::fromGuest(const Bytes& data) {
     if (!message) return;
     const Bytes& body = message->body;
     if (message->kind == 'a') {
-        if (!guest_ || body.size() != 8 || !same(*guest_, body)) return channel_.drop("nog hier van wie niet meespeelt");
+        // From a guest who played before this program's restart: his hello follows.
+        if (!guest_) return;
+        if (body.size() != 8 || !same(*guest_, body)) return channel_.drop("nog hier van wie niet meespeelt");
         channel_.took(message->sequence);
+        lastHeard_ = window_.now();
         return;
     }
     if (message->kind == 'h') {
@@ -149,9 +206,8 @@ void FarHost::fromGuest(const Bytes& data) {
         std::array<std::uint8_t, 8> who;
         std::copy_n(body.begin(), 8, who.begin());
         guest_ = who;
-        // The whole picture as it stands: black before the game's first.
-        const auto black = std::make_unique<Framebuffer>();
-        sendPicture(shown_ != nullptr ? *shown_ : *black, {0, 0, Framebuffer::kWidth, kSharedHeight}, 'w', body);
+        lastHeard_ = now;
+        welcome(body);
         return;
     }
     // A key: player 2's, from the guest's window welcomed last, 1 or 2 bytes.
@@ -161,8 +217,9 @@ void FarHost::fromGuest(const Bytes& data) {
     if (!std::equal(guestNonce_.begin(), guestNonce_.end(), body.begin() + 9)) return channel_.drop("toets uit een ander venster");
     const std::string key(body.begin() + 17, body.end());
     if (key.size() == 2 && key[0] != 0) return channel_.drop("toets die geen toets is");
-    channel_.took(message->sequence);
+    channel_.tookKey(message->sequence);
     const PitCycles now = window_.now();
+    lastHeard_ = now;
     keyTokens_ = std::min(kKeyBurst, keyTokens_ + static_cast<double>(now - keyTokensAt_) / kPitHz * kKeysPerSecond);
     keyTokensAt_ = now;
     if (keyTokens_ < 1) return channel_.drop("te veel toetsen");
@@ -170,18 +227,21 @@ void FarHost::fromGuest(const Bytes& data) {
     if (keyboard_ != nullptr) keyboard_->press(key, kFarPlayer);
 }
 
-void hostFarGame(Backend& window, Broker& broker, const GameSeal& seal, const InviteLines& lines) {
-    FarHost host(window, broker, seal);
-    host.waitForGuest(lines);
+void hostFarGame(Backend& window, Broker& broker, const GameSeal& seal, InviteLines lines, bool again, const FarGame& play) {
+    const auto host = std::make_unique<FarHost>(window, broker, seal, std::move(lines));
+    // The page's words for a game carried on with the same friend.
+    if (again) host->lines().say("Je medespeler komt terug met de link die je stuurde:");
+    host->waitForGuest(again ? "Wachten tot je medespeler terug is ..." : "Wachten tot je medespeler er is ...");
+    host->lines().say("");
     Seats seats(std::make_unique<PersonSeat>(), std::make_unique<RemoteSeat>());
-    const auto console = std::make_unique<Console>(host);
-    console->showOverlay(lines);
+    const auto console = std::make_unique<Console>(*host);
     seats.attach(console->keyboard());
-    GameState state{};
     try {
-        runGame(*console, state, {}, [&seats](const GameState& visible) { seats.choiceBegins(visible); });
+        play(*console, [&seats](const GameState& visible) { seats.choiceBegins(visible); });
     } catch (const ProgramExit& exit) {
-        host.finished(exit.status);
+        // The game's end, or a confirmed stop; a closed window (or a signal)
+        // leaves the friend waiting for a restart, which carries it on.
+        if (exit.byGame) host->finished(exit.status);
         throw;
     }
 }

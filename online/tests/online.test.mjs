@@ -84,11 +84,13 @@ async function invite(viewport) {
   return host;
 }
 
-async function joinBy(link, options = {}) {
+// `guestId`: the same player again, as a tab he had keeps his id.
+async function joinBy(link, options = {}, guestId = null) {
   const context = await chromium.browser.newContext({ viewport: { width: 1300, height: 1000 }, locale: kTestLocale, ...options });
   const page = await context.newPage();
   tell(page, 'guest');
   page.on('close', () => context.close().catch(() => {}));
+  if (guestId) await page.addInitScript((id) => sessionStorage.setItem('vexa-gast', id), guestId);
   await page.goto(link);
   return page;
 }
@@ -431,9 +433,32 @@ async function desktopPlays(host, desktop) {
   await desktop.quit();
 }
 
-test('a desktop invites: a page joins by the link it prints, the same picture on both after every move, the tunes on the page too', async () => {
+// One move on a desktop's game seen on a page: the mover's confirm, by the
+// desktop (player 1) or on the page. No key waits to follow on the desktop:
+// the mover read off the panel may still be the last one's, so a press that
+// moves nothing is made again.
+async function oneMove(guest, desktop, what) {
+  const zet = readRow(await readScreen(guest), 22);
+  let player;
+  for (let tries = 0; tries < 4 && readRow(await readScreen(guest), 22) === zet; tries++) {
+    player = await mover(guest);
+    if (player === '1') await desktop.press('Return');
+    else await guest.keyboard.press('Tab');
+    await waitFor(async () => readRow(await readScreen(guest), 22) !== zet, 3000, () => '').catch(() => {});
+  }
+  assert.notEqual(readRow(await readScreen(guest), 22), zet, `${what} not shown on the page`);
+  await assertDesktopShowsHost(guest, desktop, `after ${what} (player ${player})`);
+}
+
+// The desktop's two bottom rows, its own: what row 29 says.
+const desktopRow29 = async (desktop) => readRow(await desktop.look(), 29).trim();
+
+test('a desktop invites: a page joins by the link it prints, the same picture on both after every move, the tunes on the page too; '
+  + 'restarted, it carries the game on with the same link; it says when it waits for the page', async () => {
   const page = `${gameUrl(chromium.server)}?broker=ws://127.0.0.1:${brokerPort}`;
-  const desktop = startDesktop([`--online=${page}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`]);
+  const args = [`--online=${page}`, `--broker=nats://127.0.0.1:${brokerTcpPort}`];
+  const state = mkdtempSync(join(tmpdir(), 'vexa-online-'));
+  let desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
   let guest = null;
   try {
     assert.equal(await desktop.ready(), 'ready');
@@ -446,28 +471,56 @@ test('a desktop invites: a page joins by the link it prints, the same picture on
     await desktop.press('Escape');  // the rules pages: to the board
     await waitFor(async () => /Zet/.test(readRow(await readScreen(guest), 22)), 10000, () => 'no board on the page');
     await assertDesktopShowsHost(guest, desktop, 'the board');
+    assert.equal(await desktopRow29(desktop), 'speler 1: jij, speler 2: op afstand');
     const tonesBefore = (await guest.evaluate(() => window.vexaTones.length));
-    for (let move = 0; move < 4; move++) {
-      // No key waits to follow on the desktop: the mover read off the panel
-      // may still be the last one's, so a press that moves nothing is made again.
-      const zet = readRow(await readScreen(guest), 22);
-      let player;
-      for (let tries = 0; tries < 4 && readRow(await readScreen(guest), 22) === zet; tries++) {
-        player = await mover(guest);
-        if (player === '1') await desktop.press('Return');
-        else await guest.keyboard.press('Tab');
-        await waitFor(async () => readRow(await readScreen(guest), 22) !== zet, 3000, () => '').catch(() => {});
-      }
-      assert.notEqual(readRow(await readScreen(guest), 22), zet, `move ${move + 1} not shown on the page`);
-      await assertDesktopShowsHost(guest, desktop, `after move ${move + 1} (player ${player})`);
-    }
+    for (let move = 0; move < 4; move++) await oneMove(guest, desktop, `move ${move + 1}`);
     const tones = await guest.evaluate((from) => window.vexaTones.slice(from).filter((t) => t.frequency > 0).length, tonesBefore);
     assert.ok(tones > 0, 'the moves\' cues came to the page');
     assert.deepEqual((await online(guest)).dropped, [], 'the page dropped nothing from the desktop');
     assert.doesNotMatch(await desktop.stderr(), /genegeerd/, 'the desktop dropped nothing');
+
+    // Ended by a signal (as Ctrl+C) and started again: it says it carries
+    // the game on with the link it gave, and the page, which waited, plays
+    // on where the game stood.
+    const standing = readRow(await readScreen(guest), 22);
+    await desktop.quit();
+    await guest.waitForFunction(() => window.vexaState.online.waiting === true, null, { timeout: 15000 });
+    desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
+    assert.equal(await desktop.ready(), 'ready');
+    assert.equal(await desktop.line(), 'Je medespeler komt terug met de link die je stuurde:');
+    assert.equal(await desktop.line(), link, 'the same link');
+    await guest.waitForFunction(() => window.vexaState.online.waiting === false, null, { timeout: 20000 });
+    let row22 = '';
+    await waitFor(async () => (row22 = readRow(await readScreen(guest), 22)) === standing, 15000,
+      () => `not where the game stood: ${row22} for ${standing}`);
+    await assertDesktopShowsHost(guest, desktop, 'after the desktop\'s restart');
+    await oneMove(guest, desktop, 'the move after the desktop\'s restart');
+
+    // The page gone: the desktop's row 29 says it waits, in the page's
+    // words, until the same player is back.
+    const guestId = await guest.evaluate(() => sessionStorage.getItem('vexa-gast'));
+    await guest.close();
+    let row29 = '';
+    await waitFor(async () => (row29 = await desktopRow29(desktop)) === 'Wacht op speler 2 ... (niets meer gehoord)', 15000,
+      () => `the desktop does not say it waits: "${row29}"`);
+    guest = await joinBy(link, {}, guestId);
+    await guest.waitForFunction(() => window.vexaState.online?.state === 'playing', null, { timeout: 20000 });
+    await waitFor(async () => (row29 = await desktopRow29(desktop)) === 'speler 1: jij, speler 2: op afstand', 10000,
+      () => `the desktop still says it waits: "${row29}"`);
+    await assertDesktopShowsHost(guest, desktop, 'the same player back');
+    await oneMove(guest, desktop, 'the move after the page came back');
+    assert.doesNotMatch(await desktop.stderr(), /genegeerd/, 'the desktop dropped nothing');
+    await desktop.quit();
+
+    // --new: a new game with a new link.
+    desktop = startDesktop([...args, '--new'], { VEXA_PLAYER_STATE: state });
+    assert.equal(await desktop.ready(), 'ready');
+    assert.equal(await desktop.line(), 'Stuur deze link naar wie met je speelt:');
+    assert.notEqual(await desktop.line(), link, 'a new link');
     await desktop.quit();
   } finally {
     desktop.kill();
     await guest?.close();
+    rmSync(state, { recursive: true, force: true });
   }
 });
