@@ -15,6 +15,8 @@
 
 #include "online/broker.h"
 #include "online/secret.h"
+#include "words/words.h"
+#include "platform/code_page_437.h"
 #include "platform/pit_time.h"
 #include "platform/sdl/stderr_lines.h"
 
@@ -25,11 +27,25 @@ inline constexpr PitCycles kAliveEvery = kPitHz;
 // Nothing heard from the other side for this long: he is gone, and the
 // screen says it waits for him (the page's GONE_AFTER_MS).
 inline constexpr PitCycles kGoneAfter = kPitHz * 3;
-// What a screen says while the other side is gone, in the page's words
-// (code page 437 has no ellipsis: three dots).
+// Where the page's words with someone far away stand in the catalogues.
+inline constexpr std::string_view kFarAwayContext = "page: far away";
+
+// The page's words for a desktop's picture, in the spoken language: in code
+// page 437, an ellipsis as three dots and '?' for any other character the
+// font has not.
+inline std::string pageWordsOnScreen(std::string_view dutch, std::initializer_list<std::string_view> values = {}) {
+    std::string text = translated(kFarAwayContext, dutch, values);
+    for (std::size_t at = text.find("\u2026"); at != std::string::npos; at = text.find("\u2026", at)) {
+        text.replace(at, std::string_view("\u2026").size(), "...");
+    }
+    return cp437FromUtf8(text, '?').value_or(std::string(dutch));
+}
+
+// What a screen says while the other side is gone, as the page says it.
 inline std::string waitingFor(int player, bool connectionGone) {
-    return "Wacht op speler " + std::to_string(player) + " ... (" +
-           (connectionGone ? "geen verbinding met de server" : "niets meer gehoord") + ")";
+    const std::string number = std::to_string(player);
+    const std::string why{translated(kFarAwayContext, connectionGone ? "geen verbinding met de server" : "niets meer gehoord")};
+    return pageWordsOnScreen("Wacht op speler {1} \u2026 ({2})", {number, why});
 }
 // Tones a message carries at most.
 inline constexpr std::size_t kMostTones = 256;

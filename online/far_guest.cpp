@@ -31,7 +31,7 @@ public:
     }
 
     int play() {
-        say("Verbinden met het spel ...");
+        say(pageWordsOnScreen("Verbinden met het spel \u2026"));
         hello();
         for (;;) {
             for (const Incoming& incoming : broker_.takeIncoming()) {
@@ -67,7 +67,7 @@ public:
             }
             if (waiting_) setLine(waitingFor(1, connectionGone_));
             if (!welcomed_ && window_.now() >= nextHello_) {
-                if (!everWelcomed_ && sentHellos_ > 0) say("Wachten op de speler die uitnodigde ...");
+                if (!everWelcomed_ && sentHellos_ > 0) say(pageWordsOnScreen("Wachten op de speler die uitnodigde \u2026"));
                 hello();
             }
             const PitCycles until = std::min({welcomed_ ? lastHeard_ + kGoneAfter + 1 : nextHello_,

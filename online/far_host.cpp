@@ -230,8 +230,8 @@ void FarHost::fromGuest(const Bytes& data) {
 void hostFarGame(Backend& window, Broker& broker, const GameSeal& seal, InviteLines lines, bool again, const FarGame& play) {
     const auto host = std::make_unique<FarHost>(window, broker, seal, std::move(lines));
     // The page's words for a game carried on with the same friend.
-    if (again) host->lines().say("Je medespeler komt terug met de link die je stuurde:");
-    host->waitForGuest(again ? "Wachten tot je medespeler terug is ..." : "Wachten tot je medespeler er is ...");
+    if (again) host->lines().say(pageWordsOnScreen("Je medespeler komt terug met de link die je stuurde:"));
+    host->waitForGuest(pageWordsOnScreen(again ? "Wachten tot je medespeler terug is \u2026" : "Wachten tot je medespeler er is \u2026"));
     host->lines().say("");
     Seats seats(std::make_unique<PersonSeat>(), std::make_unique<RemoteSeat>());
     const auto console = std::make_unique<Console>(*host);

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vexa {
 
@@ -58,6 +60,29 @@ inline void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// UTF-8 text in code page 437 (a newline stays one); none when it is not
+// UTF-8, or holds a character the screen's font has not and no `missing`
+// stands in for it.
+inline std::optional<std::string> cp437FromUtf8(std::string_view utf8, std::optional<char> missing = std::nullopt) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size() + (extra == 0 ? 1 : 0)) return std::nullopt;
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if ((next >> 6) != 2) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const int byte = c == U'\n' ? '\n' : cp437FromTyped(c);
+        if (byte < 0 && !missing) return std::nullopt;
+        out.push_back(byte < 0 ? *missing : static_cast<char>(byte));
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
 }
 
 }  // namespace vexa
