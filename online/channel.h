@@ -108,7 +108,9 @@ public:
         keysTaken_[keysTakenNext_++ % keysTaken_.size()] = sequence;
     }
     double lastFrom() const { return lastFrom_; }
-    void drop(const std::string& why) { writeErrorLine("vexa op afstand: bericht genegeerd: " + why); }
+    void drop(const std::string& why) {
+        writeErrorLine(translated("terminal: messages", "vexa op afstand: bericht genegeerd: {1}", {why}));
+    }
 
     std::uint64_t sent() const { return sent_; }
     std::uint64_t sentBytes() const { return sentBytes_; }

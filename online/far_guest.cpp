@@ -138,14 +138,14 @@ private:
             if (!forMe(body, 0, me_)) return;  // another guest's answer
             channel_.took(message->sequence);
             if (message->kind == 'x') {
-                writeErrorLine("vexa: this game has its two players already");
+                writeErrorLine("vexa: " + std::string{translated(kFarAwayContext, "Dit spel heeft zijn twee spelers al.")});
                 ended_ = 1;
                 return;
             }
             if (!forMe(body, 8, helloNonce_)) {
                 if (!everWelcomed_) return channel_.drop("welkom op een oude hallo");
                 // Welcomed in another window of this player: that one plays now.
-                writeErrorLine("vexa: this game is played in another window now");
+                writeErrorLine("vexa: " + std::string{translated(kFarAwayContext, "Dit spel speel je nu in een ander venster.")});
                 ended_ = 1;
                 return;
             }

@@ -192,7 +192,7 @@ void FarHost::fromGuest(const Bytes& data) {
         if (body.size() != 16) return channel_.drop("hallo van " + std::to_string(body.size()) + " bytes");
         if (guest_ && !same(*guest_, body)) {
             channel_.send('x', Bytes(body.begin(), body.begin() + 8));
-            writeErrorLine("vexa op afstand: een derde wilde meespelen: geweigerd");
+            writeErrorLine(std::string{translated("terminal: messages", "vexa op afstand: een derde wilde meespelen: geweigerd")});
             return;
         }
         const PitCycles now = window_.now();
