@@ -60,14 +60,45 @@ inline double getDouble(std::span<const std::uint8_t> in, std::size_t at) {
     return std::bit_cast<double>(bits);
 }
 
+// The order of what the other side sent, by the numbers of the messages
+// taken. Keys keep an order of their own: one sent again after a lost
+// connection (under its own number) may come after a later hello, and one
+// taken already comes again, to be left quietly.
+class MessageOrder {
+public:
+    enum Place { kNew, kAgain, kOld };
+    MessageOrder() {
+        // No number matches a NaN: no key counts as taken before one is.
+        keysTaken_.fill(std::numeric_limits<double>::quiet_NaN());
+    }
+    Place of(char kind, double sequence) const {
+        if (sequence > (kind == 'k' ? lastKey_ : last_)) return kNew;
+        const bool again = kind == 'k' && std::find(keysTaken_.begin(), keysTaken_.end(), sequence) != keysTaken_.end();
+        return again ? kAgain : kOld;
+    }
+    // The message numbered so was taken: anything not newer is old now.
+    void took(double sequence) { last_ = sequence; }
+    // The same for a key, in the keys' own order.
+    void tookKey(double sequence) {
+        lastKey_ = sequence;
+        keysTaken_[keysTakenNext_++ % keysTaken_.size()] = sequence;
+    }
+    double last() const { return last_; }
+    // The keys taken that a key sent again is known by (the page's KEYS_KEPT).
+    static constexpr std::size_t kKeysKept = 64;
+
+private:
+    double last_ = 0;
+    double lastKey_ = 0;
+    std::array<double, kKeysKept> keysTaken_{};
+    std::size_t keysTakenNext_ = 0;
+};
+
 class Channel {
 public:
     // `mine` is 'h' for the inviting side, 'g' for the one who joined.
     Channel(Broker& broker, const GameSeal& seal, char mine)
-        : broker_(broker), seal_(seal), mine_(mine), theirs_(mine == 'h' ? 'g' : 'h') {
-        // No number matches a NaN: no key counts as taken before one is.
-        keysTaken_.fill(std::numeric_limits<double>::quiet_NaN());
-    }
+        : broker_(broker), seal_(seal), mine_(mine), theirs_(mine == 'h' ? 'g' : 'h') {}
 
     // Gives the message's number.
     double send(char kind, const Bytes& body) { return sendAgain(kind, body, ++sequence_); }
@@ -89,25 +120,15 @@ public:
         } else if (kinds.find(message->kind) == std::string_view::npos) {
             drop(std::string("soort ") + message->kind);
             message.reset();
-        } else if (!(message->sequence > (message->kind == 'k' ? lastKey_ : lastFrom_))) {
-            // Keys keep an order of their own: one sent again after a lost
-            // connection (under its own number) may come after a later
-            // hello; one taken already comes again quietly.
-            if (message->kind != 'k' || std::find(keysTaken_.begin(), keysTaken_.end(), message->sequence) == keysTaken_.end()) {
-                drop("volgorde");
-            }
+        } else if (const MessageOrder::Place place = order_.of(message->kind, message->sequence); place != MessageOrder::kNew) {
+            if (place == MessageOrder::kOld) drop("volgorde");
             message.reset();
         }
         return message;
     }
-    // The message numbered so was taken: anything not newer is old now.
-    void took(double sequence) { lastFrom_ = sequence; }
-    // The same for a key, in the keys' own order.
-    void tookKey(double sequence) {
-        lastKey_ = sequence;
-        keysTaken_[keysTakenNext_++ % keysTaken_.size()] = sequence;
-    }
-    double lastFrom() const { return lastFrom_; }
+    void took(double sequence) { order_.took(sequence); }
+    void tookKey(double sequence) { order_.tookKey(sequence); }
+    double lastFrom() const { return order_.last(); }
     void drop(const std::string& why) {
         writeErrorLine(translated("terminal: messages", "vexa op afstand: bericht genegeerd: {1}", {why}));
     }
@@ -124,11 +145,7 @@ private:
     // restarts, so an old message never passes for a new one.
     double sequence_ = static_cast<double>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    double lastFrom_ = 0;
-    double lastKey_ = 0;
-    // The numbers of the last keys taken, to know one sent again (the page's KEYS_KEPT).
-    std::array<double, 64> keysTaken_{};
-    std::size_t keysTakenNext_ = 0;
+    MessageOrder order_;
     std::uint64_t sent_ = 0;
     std::uint64_t sentBytes_ = 0;
 };
