@@ -258,12 +258,7 @@ void Framebuffer::paintUnpainted() const {
     unpaintedCount_ = 0;
 }
 
-void Framebuffer::lineEnd() {
-    column_ = 1;
-    if (row_ < kRows - 1) {
-        ++row_;
-        return;
-    }
+void Framebuffer::scrollUp() {
     // On rows 29 and 30 the text rows 2-29 move up one row and row 29 is
     // cleared; row 30 keeps its pixels and the cursor stays on row 29.
     constexpr std::size_t kTextRow = static_cast<std::size_t>(kWidth) * kCellHeight;

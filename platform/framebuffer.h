@@ -78,7 +78,16 @@ public:
     }
     void printNumber(int value, bool lineEnd);
     void printNumber(double value, bool lineEnd);
-    void lineEnd();
+    // The cursor to column 1 of the next row; on rows 29 and 30 the text
+    // scrolls (scrollUp). The rolling dice end a line every frame: no call.
+    void lineEnd() {
+        column_ = 1;
+        if (row_ < kRows - 1) {
+            ++row_;
+            return;
+        }
+        scrollUp();
+    }
     // The characters printed on text row `row` (1-30) that still stand there,
     // a space where none does: the screen's words, for a screen reader.
     std::string textRow(int row) const;
@@ -143,6 +152,7 @@ private:
         if (unpaintedCount_ > 0) paintUnpainted();
     }
     void paintUnpainted() const;
+    void scrollUp();
     void plot(int x, int y, std::uint8_t colour);
     void hLine(int x1, int x2, int y, std::uint8_t colour);
     void vLine(int x, int y1, int y2, std::uint8_t colour);
