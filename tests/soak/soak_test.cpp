@@ -14,8 +14,11 @@
 #include <thread>
 
 #include "computer/simulation.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
+#include "screen/board.h"
 #include "tests/support/game_checks.h"
+#include "tests/support/screen_text.h"
 
 namespace vexa::soak {
 namespace {
@@ -54,6 +57,38 @@ TEST(Soak, WholeGamesOnRandomKeysKeepEveryRule) {
         EXPECT_GT(f.keysDuringRolls, 0);
         EXPECT_GT(f.keysDuringTunes, 0);
         EXPECT_GT(f.midnight, 0);
+    }
+}
+
+// The end of every game reads each cell's colour off the picture: one pixel
+// of another colour anywhere inside a cell (its corners and last column
+// included, in cells 15 and 16 pixels wide) makes it no colour, a spoiled
+// grid line around it does not.
+TEST(SoakModel, ACellShowsItsColourOnlyWhileEveryPixelInsideHasIt) {
+    const struct {
+        int square, row, column;
+    } cells[] = {{1, 1, 1}, {1, 6, 2}, {3, 4, 6}, {7, 2, 3}, {8, 6, 6}};
+    for (const auto& cell : cells) {
+        HeadlessConsole h;
+        drawBoard(h.console);
+        paintCell(h.console, cell.square, cell.row, cell.column, kOccupied);
+        const Framebuffer& screen = h.console.screen();
+        const SquareGeometry& g = kSquareGeometry[cell.square];
+        const int left = static_cast<int>(roundHalfEven(g.originX + (cell.column - 1) * kCellWidth));
+        const int right = static_cast<int>(roundHalfEven(g.originX + cell.column * kCellWidth));
+        const int top = g.originY + (cell.row - 1) * 16, bottom = top + 16;
+        SCOPED_TRACE(::testing::Message() << cell.square << cell.row << cell.column << " width " << right - left - 1);
+        ASSERT_EQ(testing::cellInterior(screen, cell.square, cell.row, cell.column), kOccupied);
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const int was = screen.pixel(x, y);
+                h.console.drawLine(x, y, x, y, kBlocked);
+                const bool inside = x > left && x < right && y > top && y < bottom;
+                ASSERT_EQ(testing::cellInterior(screen, cell.square, cell.row, cell.column), inside ? -1 : kOccupied)
+                    << x << "," << y;
+                h.console.drawLine(x, y, x, y, was);
+            }
+        }
     }
 }
 
