@@ -6,6 +6,7 @@
 
 #include "app/desktop.h"
 #include "app/far_kept.h"
+#include "app/players.h"
 #include "online/far_guest.h"
 #include "online/far_host.h"
 #include "online/remote_seat.h"
@@ -106,7 +107,8 @@ int playFarAway(const CommandLine& line) {
     const online::GameSeal seal(*secret);
     const std::string broker = brokerFor(line);
     const std::string link = online::linkFor(line.page, *secret);
-    window.title = std::string("VEXA - ") + (line.online ? kHostPlayers : online::kGuestPlayers);
+    const std::string players = line.online ? std::string{translated(kPlayersContext, kHostPlayers)} : online::guestPlayers();
+    window.title = "VEXA - " + players;
     int ended = 0;
     const int status = runInWindow(window, [&](SdlBackend& backend) {
         try {
@@ -125,7 +127,7 @@ int playFarAway(const CommandLine& line) {
                 } else {
                     keeper.beginNew(saves::savedSeatsOf(ComputerOption{}));
                 }
-                online::hostFarGame(backend, connection, seal, online::InviteLines(kHostPlayers, link), again,
+                online::hostFarGame(backend, connection, seal, online::InviteLines(players, link), again,
                                     [&keeper, &saved](Console& console, const ChoiceObserver& beforeChoice) {
                                         GameState state{};
                                         saves::runKeptGame(console, keeper, state, saved.has_value(), beforeChoice);

@@ -26,7 +26,7 @@ constexpr std::size_t kKeysKept = 64;
 class Guest {
 public:
     Guest(Backend& window, Broker& broker, const GameSeal& seal, Bytes me)
-        : window_(window), broker_(broker), channel_(broker, seal, 'g'), me_(std::move(me)), line_(kGuestPlayers) {
+        : window_(window), broker_(broker), channel_(broker, seal, 'g'), me_(std::move(me)), line_(guestPlayers()) {
         window_.attach(keyboard_);
     }
 
@@ -156,7 +156,7 @@ private:
             everWelcomed_ = true;
             waiting_ = false;
             lastHeard_ = window_.now();
-            setLine(kGuestPlayers);
+            setLine(guestPlayers());
             sendKeysAgain();
             return;
         }

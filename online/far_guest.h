@@ -9,11 +9,14 @@
 #include "online/broker.h"
 #include "online/secret.h"
 #include "platform/backend.h"
+#include "words/words.h"
 
 namespace vexa::online {
 
 // Who plays whom, as the joining side says it.
 inline constexpr const char* kGuestPlayers = "speler 1: op afstand, speler 2: jij";
+// That line in the spoken language.
+inline std::string guestPlayers() { return std::string{translated("players line", kGuestPlayers)}; }
 
 // Until the game is over (its status) or the window is closed
 // (ProgramExit). `broker` hears the inviting side's subject; `me` is this

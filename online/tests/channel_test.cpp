@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "online/channel.h"
+#include "online/far_guest.h"
 #include "tests/support/languages.h"
 
 namespace vexa::online {
@@ -57,6 +58,9 @@ TEST(FarWordsTest, TheDesktopSaysItWaitsInThePagesWordsInTheScreensCharacters) {
     }
     const testing::Speaking dutch("nl");
     EXPECT_EQ(pageWordsOnScreen("Wachten tot je medespeler terug is \u2026"), "Wachten tot je medespeler terug is ...");
+    EXPECT_EQ(guestPlayers(), kGuestPlayers);
+    const testing::Speaking english("en");
+    EXPECT_EQ(guestPlayers(), "player 1: far away, player 2: you") << "the joining desktop's players line";
 }
 
 TEST(FarWordsTest, CodePage437FromUtf8) {
