@@ -104,6 +104,9 @@ Broker::Broker(const std::string& url, const GameSeal& game, char heard, std::fu
     // only pictures (.h) and hear only keys (.g), the other the other way round.
     if (status == NATS_OK && !useLogin(nats_->options, login_)) status = NATS_ERR;
     if (status == NATS_OK) status = natsOptions_SetName(nats_->options, "vexa-desktop");
+    // As long as the page waits for its first connection (nats.ws's 20 s),
+    // not libnats's 2 s, which a busy broker or a slow line can take.
+    if (status == NATS_OK) status = natsOptions_SetTimeout(nats_->options, 20000);
     if (status == NATS_OK) status = natsOptions_SetMaxReconnect(nats_->options, -1);
     if (status == NATS_OK) status = natsOptions_SetReconnectWait(nats_->options, 1000);
     if (status == NATS_OK) status = natsOptions_SetReconnectBufSize(nats_->options, kLargestFlood);

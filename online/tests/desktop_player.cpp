@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
             const std::string written = session.program().errorOutput();
             std::cout << "stderr " << online::toBase64Url(std::vector<std::uint8_t>(written.begin(), written.end())) << std::endl;
         } else if (command == "line") {
-            const std::optional<std::string> printed = session.program().readLine(xtest::kStepBound);
+            // The program's lines come once it has reached the broker.
+            const std::optional<std::string> printed = session.program().readLine(xtest::kStartBound);
             std::cout << (printed ? "line " + *printed : std::string("error no line")) << std::endl;
         } else if (command == "quit") {
             break;

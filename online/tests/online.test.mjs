@@ -437,7 +437,7 @@ test('a desktop invites: a page joins by the link it prints, the same picture on
     await guest.waitForFunction(() => window.vexaState.online.waiting === true, null, { timeout: 15000 });
     desktop = startDesktop(args, { VEXA_PLAYER_STATE: state });
     assert.equal(await desktop.ready(), 'ready');
-    assert.equal(await desktop.line(), 'Je medespeler komt terug met de link die je stuurde:');
+    assert.equal(await desktop.line(), 'Je medespeler komt terug met de link die je stuurde:', await desktop.stderr());
     assert.equal(await desktop.line(), link, 'the same link');
     await guest.waitForFunction(() => window.vexaState.online.waiting === false, null, { timeout: 20000 });
     let row22 = '';
