@@ -49,11 +49,22 @@ function startNode(node) {
   });
 }
 async function startCluster() {
-  // Each with its WebSocket port (the pages'), its TCP port (the desktop's)
-  // and its monitoring port (which says who is connected to it).
-  for (let i = 0; i < 3; i++) nodes.push({ ws: await freePort(), route: await freePort(), tcp: await freePort(), monitor: await freePort() });
-  routes = nodes.map((node) => `nats://127.0.0.1:${node.route}`).join(',');
-  await Promise.all(nodes.map(startNode));
+  // A port found free may be taken by another test before a node binds it
+  // (hundreds run side by side): then the three again, on other ports.
+  for (let attempt = 1; ; attempt++) {
+    nodes.length = 0;
+    // Each with its WebSocket port (the pages'), its TCP port (the desktop's)
+    // and its monitoring port (which says who is connected to it).
+    for (let i = 0; i < 3; i++) nodes.push({ ws: await freePort(), route: await freePort(), tcp: await freePort(), monitor: await freePort() });
+    routes = nodes.map((node) => `nats://127.0.0.1:${node.route}`).join(',');
+    try {
+      await Promise.all(nodes.map(startNode));
+      return;
+    } catch (error) {
+      await Promise.all(nodes.filter((node) => !node.gone).map(killNode));
+      if (attempt === 5 || !/address already in use/.test(error.message)) throw error;
+    }
+  }
 }
 async function killNode(node) {
   const gone = new Promise((done) => node.process.once('exit', done));

@@ -44,9 +44,19 @@ async function startBroker() {
   });
 }
 before(async () => {
-  brokerPort = await freePort();
-  brokerTcpPort = await freePort();
-  await startBroker();
+  // A port found free may be taken by another test before the broker binds
+  // it (hundreds run side by side): then again on others.
+  for (let attempt = 1; ; attempt++) {
+    brokerPort = await freePort();
+    brokerTcpPort = await freePort();
+    try {
+      await startBroker();
+      return;
+    } catch (error) {
+      broker.kill('SIGKILL');
+      if (attempt === 5 || !/address already in use/.test(error.message)) throw error;
+    }
+  }
 });
 after(() => broker?.kill());
 
