@@ -77,26 +77,20 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     std::set<std::string> replaced(unset.begin(), unset.end());
     for (const std::string& entry : environment) replaced.insert(nameOf(entry));
     std::vector<std::string> env;
-    // The program keeps a game in progress in XDG_STATE_HOME: a state folder
-    // of each run's own, so no run meets a game another left (unless the
-    // test names one).
-    if (replaced.count("XDG_STATE_HOME") == 0) {
-        char pattern[] = "/tmp/vexa-test-state-XXXXXX";
-        if (const char* folder = mkdtemp(pattern)) {
-            stateFolder_ = folder;
-            replaced.insert("XDG_STATE_HOME");
-            env.push_back("XDG_STATE_HOME=" + stateFolder_);
-        }
-    }
-    // And its settings in XDG_CONFIG_HOME: the user's own never reach a test.
-    if (replaced.count("XDG_CONFIG_HOME") == 0) {
-        char pattern[] = "/tmp/vexa-test-config-XXXXXX";
-        if (const char* folder = mkdtemp(pattern)) {
-            configFolder_ = folder;
-            replaced.insert("XDG_CONFIG_HOME");
-            env.push_back("XDG_CONFIG_HOME=" + configFolder_);
-        }
-    }
+    // A folder of this run's own for `variable`, unless the test names one.
+    const auto ownFolder = [&](const char* variable, const char* pattern, std::string& folder) {
+        if (replaced.count(variable) != 0) return;
+        std::string path = pattern;
+        if (mkdtemp(path.data()) == nullptr) return;
+        folder = path;
+        replaced.insert(variable);
+        env.push_back(std::string(variable) + "=" + folder);
+    };
+    // The program keeps a game in progress in XDG_STATE_HOME, so no run
+    // meets a game another left; and its settings in XDG_CONFIG_HOME, so
+    // the user's own never reach a test.
+    ownFolder("XDG_STATE_HOME", "/tmp/vexa-test-state-XXXXXX", stateFolder_);
+    ownFolder("XDG_CONFIG_HOME", "/tmp/vexa-test-config-XXXXXX", configFolder_);
     for (char** e = environ; *e != nullptr; ++e) {
         if (replaced.count(nameOf(*e)) == 0) env.emplace_back(*e);
     }
